@@ -1,0 +1,6 @@
+#include "toolkit.h"
+
+int main(int argc, char *argv[])
+{
+    return Toolkit::run(argc, argv);
+}

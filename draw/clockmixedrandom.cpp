@@ -1,0 +1,65 @@
+#include "clockmixedrandom.h"
+
+#include <bit>
+#include <chrono>
+#include <random>
+
+namespace {
+
+// Spreads every bit of x over the whole word (the SplitMix64 finaliser).
+std::uint64_t splitMix64(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+std::uint64_t ClockMixedRandom::systemClock()
+{
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());
+}
+
+ClockMixedRandom::ClockMixedRandom(Clock clock)
+    : m_clock(std::move(clock))
+{
+    std::random_device entropy;
+    for (auto &word : m_state)
+        word = splitMix64((std::uint64_t(entropy()) << 32) | entropy());
+}
+
+void ClockMixedRandom::reseed()
+{
+    const std::uint64_t mixed = splitMix64(m_clock());
+    m_state[0] ^= mixed;
+    m_state[2] ^= std::rotl(mixed, 32);
+    if (m_state == std::array<std::uint64_t, 4>{})
+        m_state[0] = splitMix64(0); // xoshiro must never reach the all-zero state
+}
+
+float ClockMixedRandom::next()
+{
+    return unitFloat(nextBits());
+}
+
+float ClockMixedRandom::unitFloat(std::uint64_t bits)
+{
+    return float(bits >> 40) * 0x1p-24f;
+}
+
+std::uint64_t ClockMixedRandom::nextBits()
+{
+    auto &s = m_state;
+    const std::uint64_t result = std::rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = std::rotl(s[3], 45);
+    return result;
+}

@@ -1,0 +1,101 @@
+#include "numaleat.h"
+
+#include "ui_numaleat.h"
+
+#include "clockmixedrandom.h"
+#include "fatalerror.h"
+#include "programerror.h"
+#include "sixnumbers.h"
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+std::shared_ptr<NumAleat> Global::NumAleat;
+
+namespace {
+
+const QString WindowName = QStringLiteral("NumAleat");
+constexpr float Half = 2.0f;
+
+} // namespace
+
+NumAleat::NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens)
+    : ui(std::make_unique<Ui::NumAleat>()),
+      Text1((ui->setupUi(this), this), QStringLiteral("Text1")),
+      m_random(random ? std::move(random) : std::make_unique<ClockMixedRandom>()),
+      m_screens(screens ? std::move(screens) : &QGuiApplication::primaryScreen)
+{
+    connect(ui->Command1, &QPushButton::clicked, this, [this] { route(&NumAleat::Command1_Click); });
+    connect(ui->Command2, &QPushButton::clicked, this, [this] { route(&NumAleat::Command2_Click); });
+}
+
+NumAleat::~NumAleat() = default;
+
+bool NumAleat::load()
+{
+    return route(&NumAleat::Form_Load);
+}
+
+bool NumAleat::route(Handler handler)
+{
+    try {
+        const std::shared_ptr<NumAleat> hold = shared_from_this();
+        (this->*handler)();
+        return true;
+    } catch (const ProgramError &error) {
+        reportFatalError(error);
+    } catch (const std::exception &error) {
+        reportFatalError(ProgramError(ProgramError::Code::Unexpected, WindowName,
+                                      QString::fromLocal8Bit(error.what())));
+    }
+    return false;
+}
+
+// Centres the window on the whole screen, task bars included: first the top,
+// then the left, each from the window's outer size.
+void NumAleat::Form_Load()
+{
+    const float windowHeight = Twips::fromPixels(frameGeometry().height());
+    {
+        const QScreen *screen = obtainScreen();
+        setTop(Twips::fromPixels(screen->geometry().height()) / Half - windowHeight / Half);
+    }
+    const float windowWidth = Twips::fromPixels(frameGeometry().width());
+    {
+        const QScreen *screen = obtainScreen();
+        setLeft(Twips::fromPixels(screen->geometry().width()) / Half - windowWidth / Half);
+    }
+}
+
+void NumAleat::Command1_Click()
+{
+    drawSixNumbers(Text1, *m_random);
+}
+
+void NumAleat::Command2_Click()
+{
+    Global::NumAleat.reset();
+    if (!close())
+        throw ProgramError(ProgramError::Code::CloseRefused, WindowName,
+                           QStringLiteral("fermer la fenêtre"));
+}
+
+QScreen *NumAleat::obtainScreen() const
+{
+    QScreen *screen = m_screens();
+    if (!screen)
+        throw ProgramError(ProgramError::Code::NoScreen, QStringLiteral("Screen"),
+                           QStringLiteral("obtenir l’écran"));
+    return screen;
+}
+
+void NumAleat::setTop(float twips)
+{
+    move(pos().x(), Twips::toPixels(twips));
+}
+
+void NumAleat::setLeft(float twips)
+{
+    move(Twips::toPixels(twips), pos().y());
+}

@@ -1,0 +1,68 @@
+#ifndef NUMALEAT_H
+#define NUMALEAT_H
+
+#include "randomsource.h"
+#include "textboxarray.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QScreen;
+
+namespace Ui {
+class NumAleat;
+}
+
+// The program's only window: six number boxes, two labels, "Tirage" and
+// "Quitter". Its layout comes whole from numaleat.ui; the code only routes the
+// window's three events to their handlers.
+//
+// The window is shared through std::shared_ptr: the toolkit holds it, so does
+// the global reference Global::NumAleat, and each running handler takes a hold
+// of its own, so the window outlives whatever a handler does.
+class NumAleat : public QWidget, public std::enable_shared_from_this<NumAleat>
+{
+    Q_OBJECT
+
+public:
+    using ScreenSource = std::function<QScreen *()>;
+
+    explicit NumAleat(std::unique_ptr<RandomSource> random = nullptr,
+                      ScreenSource screens = nullptr);
+    ~NumAleat() override;
+
+    // Raises the load event, before the window is first shown. False when its
+    // handler ended in a fatal error.
+    bool load();
+
+private slots:
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+
+private:
+    using Handler = void (NumAleat::*)();
+
+    // Runs one handler under a hold of its own on the window. A ProgramError
+    // leaving the handler is reported and ends the program: it never reaches
+    // Qt's event loop.
+    bool route(Handler handler);
+
+    QScreen *obtainScreen() const;
+    void setTop(float twips);
+    void setLeft(float twips);
+
+    std::unique_ptr<Ui::NumAleat> ui;
+    TextBoxArray Text1;
+    std::unique_ptr<RandomSource> m_random;
+    ScreenSource m_screens;
+};
+
+namespace Global {
+// The program's one global reference to its window.
+extern std::shared_ptr<::NumAleat> NumAleat;
+}
+
+#endif

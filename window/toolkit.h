@@ -1,0 +1,16 @@
+#ifndef TOOLKIT_H
+#define TOOLKIT_H
+
+// What the program asks of Qt before and around its window.
+namespace Toolkit {
+
+// Identity, French language and locale, style and font substitutes.
+void prepareApplication();
+
+// Builds the window, raises its load event, shows it and runs the event loop
+// until the window has closed. Returns the program's exit status.
+int run(int &argc, char **argv);
+
+} // namespace Toolkit
+
+#endif
