@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 std::shared_ptr<NumAleat> Global::NumAleat;
 
@@ -31,6 +32,17 @@ NumAleat::NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens)
 }
 
 NumAleat::~NumAleat() = default;
+
+std::shared_ptr<NumAleat> NumAleat::create(std::unique_ptr<RandomSource> random, ScreenSource screens)
+{
+    return std::shared_ptr<NumAleat>(new NumAleat(std::move(random), std::move(screens)),
+                                     [](NumAleat *window) {
+                                         if (QThread::currentThread()->loopLevel() > 0)
+                                             window->deleteLater();
+                                         else
+                                             delete window;
+                                     });
+}
 
 bool NumAleat::load()
 {

@@ -29,9 +29,17 @@ class NumAleat : public QWidget, public std::enable_shared_from_this<NumAleat>
 public:
     using ScreenSource = std::function<QScreen *()>;
 
+    // Without arguments the window takes the program's random source and the
+    // primary screen.
     explicit NumAleat(std::unique_ptr<RandomSource> random = nullptr,
                       ScreenSource screens = nullptr);
     ~NumAleat() override;
+
+    // A window to be shared. When the last hold goes while Qt's event loop is
+    // running, perhaps inside one of the window's own signals, the window is
+    // deleted once control is back in the loop.
+    static std::shared_ptr<NumAleat> create(std::unique_ptr<RandomSource> random = nullptr,
+                                            ScreenSource screens = nullptr);
 
     // Raises the load event, before the window is first shown. False when its
     // handler ended in a fatal error.

@@ -35,17 +35,23 @@ void Toolkit::prepareApplication()
                                {QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
 }
 
+void Toolkit::start(const std::shared_ptr<NumAleat> &window)
+{
+    QTimer::singleShot(0, window.get(), [window = std::weak_ptr(window)] {
+        const std::shared_ptr<NumAleat> loading = window.lock();
+        if (loading && loading->load())
+            loading->show();
+    });
+}
+
 int Toolkit::run(int &argc, char **argv)
 {
     QApplication application(argc, argv);
     prepareApplication();
 
-    const auto window = std::make_shared<NumAleat>(); // the toolkit's own hold
+    const std::shared_ptr<NumAleat> window = NumAleat::create(); // the toolkit's own hold
     Global::NumAleat = window;
-    QTimer::singleShot(0, window.get(), [&window] {
-        if (window->load())
-            window->show();
-    });
+    start(window);
     const int status = QApplication::exec();
     Global::NumAleat.reset(); // the window must go before the application does
     return status;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine for "6 Numéros sur 49", builds it, then either
+# starts the program or runs the whole test suite without a display.
+#
+#   ./setup.sh run     install what is missing, build, start the program
+#   ./setup.sh test    install what is missing, build, run every test headless
+#
+# Safe to run again: it installs only missing packages and rebuilds only what changed.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+usage() { echo "usage: $0 run|test" >&2; exit 2; }
+[ $# -eq 1 ] || usage
+mode=$1
+case "$mode" in run|test) ;; *) usage ;; esac
+
+# What building needs, then what the tests need on top (a real X server and the
+# tools that drive it).
+packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-urw-base35)
+if [ "$mode" = test ]; then
+    packages+=(xvfb xauth xdotool imagemagick libxcb1-dev)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing the missing Debian packages: ${missing[*]}"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=build
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel "$(nproc)"
+
+if [ "$mode" = run ]; then
+    exec "$build/app/numaleat"
+fi
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300

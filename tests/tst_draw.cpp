@@ -1,0 +1,233 @@
+#include "numberboxes.h"
+#include "scriptedsource.h"
+#include "sixnumbers.h"
+
+#include <QTest>
+
+#include <array>
+#include <cmath>
+
+// Six boxes in memory that note what the draw does to them.
+class RecordingBoxes : public NumberBoxes
+{
+public:
+    std::array<QString, Count> texts;
+    std::array<QColor, Count> colours;
+    std::array<int, Count> numbersWritten{}; // non-empty texts written, per box
+    mutable QStringList log;                 // "set 1 07", "colour 1", "read 1", ...
+    QString failingOperation;                // "set", "colour" or "read"
+    int failingIndex = -1;
+
+    RecordingBoxes() { colours.fill(QColor(255, 255, 0)); }
+
+    QString text(int index) const override
+    {
+        check("read", index);
+        log.append(QStringLiteral("read %1").arg(index));
+        return texts.at(index);
+    }
+
+    void setText(int index, const QString &text) override
+    {
+        check("set", index);
+        log.append(QStringLiteral("set %1 %2").arg(index).arg(text));
+        texts.at(index) = text;
+        if (!text.isEmpty())
+            ++numbersWritten.at(index);
+    }
+
+    void setBackground(int index, const QColor &colour) override
+    {
+        check("colour", index);
+        log.append(QStringLiteral("colour %1").arg(index));
+        colours.at(index) = colour;
+    }
+
+private:
+    void check(const char *operation, int index) const
+    {
+        if (index == failingIndex && failingOperation == QLatin1String(operation))
+            throw std::runtime_error("box unreachable");
+    }
+};
+
+class TestDraw : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList textsOf(const RecordingBoxes &boxes)
+    {
+        return QStringList(boxes.texts.begin(), boxes.texts.end());
+    }
+
+private slots:
+    void scriptedClickRedrawsRepeatsInPlace()
+    {
+        RecordingBoxes boxes;
+        ScriptedSource source(ScriptedSource::valuesFor({7, 7, 23, 41, 23, 2, 49, 15}));
+
+        drawSixNumbers(boxes, source);
+
+        QCOMPARE(textsOf(boxes), QStringList({"07", "23", "41", "02", "49", "15"}));
+        QCOMPARE(source.calls(), QString("RN").repeated(8)); // a reseed before every value
+        QCOMPARE(source.valuesTaken(), 8);
+        // Box 0 is written once; boxes 1 and 3 are drawn a second time.
+        QCOMPARE(boxes.numbersWritten, (std::array<int, 6>{1, 2, 1, 2, 1, 1}));
+    }
+
+    void numberText_data()
+    {
+        QTest::addColumn<float>("r");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("r = 0") << 0.0f << "01";
+        QTest::newRow("largest value below 1") << std::nextafter(1.0f, 0.0f) << "49";
+        QTest::newRow("just below 1/49") << std::nextafter(1.0f / 49.0f, 0.0f) << "01";
+        QTest::newRow("just below 9/49") << std::nextafter(9.0f / 49.0f, 0.0f) << "09";
+        QTest::newRow("9/49 rounded up") << std::nextafter(9.0f / 49.0f, 1.0f) << "10";
+        for (int n = 1; n <= 49; ++n)
+            QTest::addRow("%d", n) << ScriptedSource::valueFor(n)
+                                   << (n < 10 ? QStringLiteral("0%1") : QStringLiteral("%1")).arg(n);
+    }
+
+    void numberText()
+    {
+        QFETCH(float, r);
+        QFETCH(QString, text);
+        QCOMPARE(::numberText(r), text);
+    }
+
+    // Every value the program's source can give (a multiple of 2^-24 below 1)
+    // makes a number from 1 to 49, and each number gets its fair share of them.
+    void everySourceValueGivesANumberFromOneTo49()
+    {
+        constexpr int Values = 1 << 24;
+        std::array<int, 50> counts{};
+        for (int k = 0; k < Values; ++k) {
+            const QString text = ::numberText(float(k) * 0x1p-24f);
+            const int n = text.toInt();
+            QVERIFY2(text.size() == 2 && n >= 1 && n <= 49, qPrintable(text));
+            ++counts[n];
+        }
+        for (int n = 1; n <= 49; ++n)
+            QVERIFY(std::abs(counts[n] - Values / 49) <= 1);
+    }
+
+    void repeatOfAnyEarlierBoxRedrawsThatBox_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("repeated");
+        for (int box = 1; box < NumberBoxes::Count; ++box)
+            for (int earlier = 0; earlier < box; ++earlier)
+                QTest::addRow("box %d repeats box %d", box, earlier) << box << earlier;
+    }
+
+    void repeatOfAnyEarlierBoxRedrawsThatBox()
+    {
+        QFETCH(int, box);
+        QFETCH(int, repeated);
+        QList<int> numbers;
+        QStringList expected;
+        for (int i = 0; i < box; ++i)
+            numbers.append(10 + i);
+        numbers.append(10 + repeated);
+        for (int i = box; i < NumberBoxes::Count; ++i)
+            numbers.append(30 + i);
+        for (int n : numbers)
+            if (n != 10 + repeated || expected.size() == repeated)
+                expected.append(QString::number(n));
+        RecordingBoxes boxes;
+        ScriptedSource source(ScriptedSource::valuesFor(numbers));
+
+        drawSixNumbers(boxes, source);
+
+        QCOMPARE(textsOf(boxes), expected);
+        QCOMPARE(source.valuesTaken(), 7);
+        std::array<int, 6> written{1, 1, 1, 1, 1, 1};
+        written[box] = 2;
+        QCOMPARE(boxes.numbersWritten, written);
+    }
+
+    // The six boxes are emptied, left to right, before anything is drawn, so
+    // what they held has no say.
+    void clickEmptiesEveryBoxFirst()
+    {
+        RecordingBoxes boxes;
+        boxes.texts = {"07", "23", "41", "02", "49", "15"};
+        ScriptedSource source(ScriptedSource::valuesFor({23, 7, 41, 2, 15, 49}));
+
+        drawSixNumbers(boxes, source);
+
+        QCOMPARE(boxes.log.mid(0, 6),
+                 QStringList({"set 0 ", "set 1 ", "set 2 ", "set 3 ", "set 4 ", "set 5 "}));
+        QCOMPARE(textsOf(boxes), QStringList({"23", "07", "41", "02", "15", "49"}));
+        QCOMPARE(source.valuesTaken(), 6);
+    }
+
+    // Each pass writes, colours green, then reads box k against box k-1 down to
+    // box 0, every pair, even after a match.
+    void passWritesColoursThenComparesWithEveryEarlierBox()
+    {
+        RecordingBoxes boxes;
+        ScriptedSource source(ScriptedSource::valuesFor({5, 5, 9, 9, 9, 9, 9, 12, 20, 33, 44}));
+
+        drawSixNumbers(boxes, source);
+
+        const qsizetype firstPassOfBox1 = boxes.log.indexOf("set 1 05");
+        QCOMPARE(boxes.log.mid(firstPassOfBox1, 5),
+                 QStringList({"set 1 05", "colour 1", "read 1", "read 0", "set 1 09"}));
+        const qsizetype lastPass = boxes.log.indexOf("set 5 44");
+        QStringList expected{"set 5 44", "colour 5"};
+        for (int earlier = 4; earlier >= 0; --earlier)
+            expected << "read 5" << QStringLiteral("read %1").arg(earlier);
+        QCOMPARE(boxes.log.mid(lastPass), expected);
+        QCOMPARE(textsOf(boxes), QStringList({"05", "09", "12", "20", "33", "44"}));
+    }
+
+    void boxesTurnGreenAndStayGreen()
+    {
+        RecordingBoxes boxes;
+        ScriptedSource source(ScriptedSource::valuesFor({1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}));
+
+        drawSixNumbers(boxes, source);
+        for (const QColor &colour : boxes.colours)
+            QCOMPARE(colour, QColor(0, 255, 0));
+
+        boxes.log.clear();
+        drawSixNumbers(boxes, source);
+        for (const QColor &colour : boxes.colours)
+            QCOMPARE(colour, QColor(0, 255, 0));
+        QCOMPARE(textsOf(boxes), QStringList({"11", "12", "13", "14", "15", "16"}));
+    }
+
+    // A box that cannot be reached ends the draw at that step: the boxes before
+    // it keep what was written, the later ones stay empty.
+    void unreachableBoxEndsTheDraw_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("colouring box 3") << "colour" << 3 << QStringList{"01", "02", "03", "04", "", ""};
+        QTest::newRow("reading box 2") << "read" << 2 << QStringList{"01", "02", "03", "", "", ""};
+        QTest::newRow("emptying box 4") << "set" << 4 << QStringList{"", "", "", "", "x", "x"};
+    }
+
+    void unreachableBoxEndsTheDraw()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, index);
+        QFETCH(QStringList, texts);
+        RecordingBoxes boxes;
+        boxes.texts.fill("x");
+        boxes.failingOperation = operation;
+        boxes.failingIndex = index;
+        ScriptedSource source(ScriptedSource::valuesFor({1, 2, 3, 4, 5, 6}));
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, drawSixNumbers(boxes, source));
+
+        QCOMPARE(textsOf(boxes), texts);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDraw)
+#include "tst_draw.moc"

@@ -1,0 +1,270 @@
+// The window's three events as a user meets them: the load that centres the
+// window, "Tirage", "Quitter", and the fatal errors that end the program.
+#include "numaleat.h"
+#include "scriptedsource.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList boxTexts(const QWidget *window)
+{
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts.append(window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i))->text());
+    return texts;
+}
+
+QPushButton *button(const QWidget *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Refuses every close request of the widget it watches.
+class CloseRefuser : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+class TestEvents : public QObject
+{
+    Q_OBJECT
+
+    struct Ending
+    {
+        int status = -1;
+        QString text;
+        QString details;
+    };
+
+    // Runs Qt's event loop, with `action` as its first event, until the program
+    // ends; answers the fatal message if one appears. The message, as it looked,
+    // is saved to fatal-message.png.
+    static Ending runUntilTheProgramEnds(const std::function<void()> &action)
+    {
+        Ending ending;
+        QTimer answerer;
+        answerer.setInterval(20);
+        connect(&answerer, &QTimer::timeout, [&ending] {
+            auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!message)
+                return;
+            ending.text = message->text();
+            ending.details = message->informativeText();
+            message->grab().save(QStringLiteral("fatal-message.png"));
+            message->button(QMessageBox::Ok)->click();
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
+        answerer.start();
+        watchdog.start(10'000);
+        QTimer::singleShot(0, action);
+        ending.status = QCoreApplication::exec();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        return ending;
+    }
+
+    static std::shared_ptr<NumAleat> startedWindow(std::unique_ptr<RandomSource> random = nullptr)
+    {
+        auto window = NumAleat::create(std::move(random));
+        Global::NumAleat = window;
+        Toolkit::start(window);
+        if (!QTest::qWaitFor([&] { return window->isVisible(); }))
+            qFatal("the window never showed");
+        return window;
+    }
+
+private slots:
+    void initTestCase() { Toolkit::prepareApplication(); }
+
+    void cleanup()
+    {
+        Global::NumAleat.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Form_Load runs once, before the window is shown, and centres the whole
+    // window on the whole screen, reading the screen twice.
+    void loadCentresTheWindowBeforeItIsShown()
+    {
+        QList<bool> visibleWhenScreenRead;
+        std::shared_ptr<NumAleat> window;
+        window = NumAleat::create(nullptr, [&] {
+            visibleWhenScreenRead.append(window->isVisible());
+            return QGuiApplication::primaryScreen();
+        });
+        Toolkit::start(window);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(visibleWhenScreenRead, QList<bool>({false, false}));
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(screen.size(), QSize(800, 800)); // Qt's offscreen screen
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(208, 329));
+    }
+
+    void quitClosesTheWindowAndEndsTheProgram()
+    {
+        const std::shared_ptr<NumAleat> window = startedWindow();
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command2"), Qt::LeftButton); });
+        QCOMPARE(ending.status, 0);
+        QVERIFY(ending.text.isEmpty());
+        QVERIFY(!Global::NumAleat);
+        QVERIFY(!window->isVisible());
+    }
+
+    void closingFromTheFrameEndsTheProgramLeavingTheReference()
+    {
+        const std::shared_ptr<NumAleat> window = startedWindow();
+        const Ending ending = runUntilTheProgramEnds([&] { window->close(); });
+        QCOMPARE(ending.status, 0);
+        QCOMPARE(Global::NumAleat, window);
+    }
+
+    // A click on "Quitter" made while a draw runs waits for the draw to end.
+    void quitDuringADrawIsHandledAfterIt()
+    {
+        auto script = std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42}));
+        ScriptedSource *source = script.get();
+        const std::shared_ptr<NumAleat> window = startedWindow(std::move(script));
+        QPushButton *quit = button(window.get(), "Command2");
+        QList<bool> openDuringDraw;
+        source->onNext = [&] {
+            if (openDuringDraw.isEmpty()) {
+                const QPointF centre = QRectF(quit->rect()).center();
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(quit, new QMouseEvent(type, centre, quit->mapToGlobal(centre),
+                                                                      Qt::LeftButton, Qt::LeftButton,
+                                                                      Qt::NoModifier));
+            }
+            openDuringDraw.append(Global::NumAleat != nullptr && window->isVisible());
+        };
+
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton); });
+
+        QCOMPARE(ending.status, 0);
+        QCOMPARE(openDuringDraw, QList<bool>(6, true));
+        QCOMPARE(boxTexts(window.get()), QStringList({"04", "08", "15", "16", "23", "42"}));
+        QVERIFY(!window->isVisible());
+    }
+
+    // Whatever a user typed or pasted into the boxes is emptied before the draw
+    // and plays no part in it.
+    void typedTextHasNoInfluence_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("a number the draw gives again") << QStringLiteral("23");
+        QTest::newRow("10,000 characters") << QString(10'000, u'9');
+        QTest::newRow("non-Latin text") << QStringLiteral("六合彩 ٤٩ Ωμέγα 🎲");
+    }
+
+    void typedTextHasNoInfluence()
+    {
+        QFETCH(QString, typed);
+        auto script = std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({23, 5, 12, 33, 41, 49}));
+        ScriptedSource *source = script.get();
+        const std::shared_ptr<NumAleat> window = startedWindow(std::move(script));
+        QApplication::clipboard()->setText(typed);
+        for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
+            box->setFocus();
+            QTest::keySequence(box, QKeySequence::Paste);
+            QCOMPARE(box->text(), typed);
+        }
+
+        QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton);
+
+        QCOMPARE(boxTexts(window.get()), QStringList({"23", "05", "12", "33", "41", "49"}));
+        QCOMPARE(source->valuesTaken(), 6);
+        for (QLineEdit *box : window->findChildren<QLineEdit *>())
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 255, 0));
+    }
+
+    void failureAtLoadIsReportedAndEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("screensGiven");
+        QTest::addColumn<bool>("movedVertically");
+        QTest::newRow("no screen at all") << 0 << false;
+        QTest::newRow("no screen for the left") << 1 << true;
+    }
+
+    // The failure ends Form_Load at that step: the window is moved only as far
+    // as the handler got, and is never shown.
+    void failureAtLoadIsReportedAndEndsTheProgram()
+    {
+        QFETCH(int, screensGiven);
+        QFETCH(bool, movedVertically);
+        int screensAsked = 0;
+        const auto window = NumAleat::create(nullptr, [&]() -> QScreen * {
+            return screensAsked++ < screensGiven ? QGuiApplication::primaryScreen() : nullptr;
+        });
+        const QPoint before = window->pos();
+
+        const Ending ending = runUntilTheProgramEnds([&] { Toolkit::start(window); });
+
+        QCOMPARE(ending.status, 1);
+        QCOMPARE(ending.text, QStringLiteral("Une erreur a interrompu le programme, qui va se fermer."));
+        QCOMPARE(ending.details, QStringLiteral("Objet : Screen\nOpération : obtenir l’écran\n"
+                                                "Code 2 : aucun écran disponible"));
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->pos().x(), before.x());
+        QCOMPARE(window->pos().y(), movedVertically ? 329 : before.y());
+    }
+
+    void missingBoxIsReportedAndEndsTheProgram()
+    {
+        const std::shared_ptr<NumAleat> window = startedWindow();
+        for (QLineEdit *box : window->findChildren<QLineEdit *>())
+            box->setText(QStringLiteral("typed"));
+        delete window->findChild<QLineEdit *>(QStringLiteral("Text1_3"));
+
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton); });
+
+        QCOMPARE(ending.status, 1);
+        QCOMPARE(ending.details, QStringLiteral("Objet : Text1(3)\nOpération : écrire le texte\n"
+                                                "Code 1 : contrôle introuvable"));
+        // The clearing pass stopped at box 3.
+        const QList<QLineEdit *> boxes = window->findChildren<QLineEdit *>();
+        QCOMPARE(boxes.size(), 5);
+        QStringList texts;
+        for (QLineEdit *box : boxes)
+            texts.append(box->text());
+        QCOMPARE(texts, QStringList({"", "", "", "typed", "typed"}));
+    }
+
+    void refusedCloseIsReportedAndEndsTheProgram()
+    {
+        const std::shared_ptr<NumAleat> window = startedWindow();
+        CloseRefuser refuser;
+        window->installEventFilter(&refuser);
+
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command2"), Qt::LeftButton); });
+
+        QCOMPARE(ending.status, 1);
+        QCOMPARE(ending.details, QStringLiteral("Objet : NumAleat\nOpération : fermer la fenêtre\n"
+                                                "Code 3 : fermeture refusée"));
+        QVERIFY(!Global::NumAleat); // cleared before the close was tried
+        window->removeEventFilter(&refuser);
+        window->close();
+    }
+};
+
+QTEST_MAIN(TestEvents)
+#include "tst_events.moc"

@@ -1,0 +1,85 @@
+// A hundred thousand clicks on "Tirage" through the real window and its real
+// random source: every click shows six different numbers from "01" to "49",
+// and every number comes out as often as chance allows, in every box.
+#include "chisquare.h"
+#include "numaleat.h"
+#include "toolkit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include <array>
+
+class TestFairness : public QObject
+{
+    Q_OBJECT
+
+    // Below this the draw is unfair; a fair draw falls below it once in a
+    // million runs.
+    static constexpr double Threshold = 1e-6;
+
+private slots:
+    void initTestCase() { Toolkit::prepareApplication(); }
+
+    void chiSquareKnownValues_data()
+    {
+        QTest::addColumn<double>("statistic");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<double>("p");
+        // Reference values of the chi-square distribution's upper tail.
+        QTest::newRow("df 1 at 3.841") << 3.841459 << 1.0 << 0.05;
+        QTest::newRow("df 48 at 65.171") << 65.170769 << 48.0 << 0.05;
+        QTest::newRow("df 48 at 48") << 48.0 << 48.0 << 0.4734;
+        QTest::newRow("df 288 at 390") << 390.0 << 288.0 << 5.7e-5;
+    }
+
+    void chiSquareKnownValues()
+    {
+        QFETCH(double, statistic);
+        QFETCH(double, degrees);
+        QFETCH(double, p);
+        QVERIFY2(std::abs(ChiSquare::pValue(statistic, degrees) - p) < p * 0.02,
+                 qPrintable(QString::number(ChiSquare::pValue(statistic, degrees))));
+    }
+
+    void hundredThousandClicks()
+    {
+        const auto window = NumAleat::create();
+        window->show();
+        auto *draw = window->findChild<QPushButton *>(QStringLiteral("Command1"));
+        std::array<QLineEdit *, 6> boxes{};
+        for (int i = 0; i < 6; ++i)
+            boxes[i] = window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i));
+
+        constexpr int Clicks = 100'000;
+        std::vector<double> numbers(49);
+        std::vector<double> numbersByBox(6 * 49);
+        for (int click = 0; click < Clicks; ++click) {
+            QTest::mouseClick(draw, Qt::LeftButton);
+            QSet<int> shown;
+            for (int i = 0; i < 6; ++i) {
+                const QString text = boxes[i]->text();
+                const int n = text.toInt();
+                if (text.size() != 2 || n < 1 || n > 49 || shown.contains(n))
+                    QFAIL(qPrintable(QStringLiteral("click %1, box %2 shows \"%3\"").arg(click).arg(i).arg(text)));
+                shown.insert(n);
+                ++numbers[n - 1];
+                ++numbersByBox[i * 49 + n - 1];
+            }
+        }
+
+        const double pNumbers = ChiSquare::pValue(ChiSquare::statistic(numbers), 48);
+        double byBox = 0;
+        for (int i = 0; i < 6; ++i)
+            byBox += ChiSquare::statistic({numbersByBox.begin() + i * 49, numbersByBox.begin() + (i + 1) * 49});
+        const double pByBox = ChiSquare::pValue(byBox, 6 * 48);
+        qInfo("p-value of the numbers: %.4f; of the numbers in each box: %.4f", pNumbers, pByBox);
+        QVERIFY(pNumbers > Threshold);
+        QVERIFY(pByBox > Threshold);
+    }
+};
+
+QTEST_MAIN(TestFairness)
+#include "tst_fairness.moc"

@@ -1,0 +1,268 @@
+// The window as it looks before the first draw: layout, colours, fonts, icon,
+// focus, texts and identity.
+#include "numaleat.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+
+#include <cmath>
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<NumAleat> window;
+
+    template<typename T = QWidget>
+    T *control(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    static QStringList boxNames()
+    {
+        QStringList names;
+        for (int i = 0; i < 6; ++i)
+            names.append(QStringLiteral("Text1_%1").arg(i));
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Toolkit::prepareApplication();
+        window = NumAleat::create();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void cleanupTestCase() { window.reset(); }
+
+    void windowSettings()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(window->size(), QSize(384, 142)); // 5760 x 2130 twips
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(192, 0, 0));
+        QVERIFY(window->autoFillBackground());
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("textColour");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<int>("weight");
+
+        const QColor system = QApplication::palette().color(QPalette::WindowText);
+        const QColor toolkit; // the toolkit's default, left alone
+        const auto text = [](QTestData &row) -> QTestData & {
+            return row << QStringLiteral("MS Sans Serif") << QStringLiteral("Nimbus Sans") << 8.25 << 700;
+        };
+        text(QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(48, 8, 289, 17)
+                                     << "Statistiques hebdos sur www.fdj.fr" << QColor(192, 192, 255) << system);
+        for (int i = 0; i < 6; ++i)
+            QTest::addRow("Text1(%d)", i) << QStringLiteral("Text1_%1").arg(i) << "QLineEdit"
+                                          << QRect(8 + 64 * i, 32, 49, 49) << QString() << QColor(255, 255, 0)
+                                          << toolkit << "Bookman Old Style" << "URW Bookman" << 24.0 << 600;
+        text(QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(88, 88, 217, 17)
+                                     << "Que la chance soit au rendez-vous" << QColor(0, 255, 255) << QColor(0, 0, 0));
+        text(QTest::newRow("Command1") << "Command1" << "QPushButton" << QRect(136, 112, 49, 25) << "Tirage"
+                                       << toolkit << toolkit);
+        text(QTest::newRow("Command2") << "Command2" << "QPushButton" << QRect(200, 112, 49, 25) << "Quitter"
+                                       << toolkit << toolkit);
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QColor, background);
+        QFETCH(QColor, textColour);
+        QFETCH(QString, family);
+        QFETCH(QString, face);
+        QFETCH(qreal, points);
+        QFETCH(int, weight);
+
+        QWidget *widget = control(name);
+        QCOMPARE(widget->metaObject()->className(), kind);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->property("text").toString(), text);
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QCOMPARE(label->textFormat(), Qt::PlainText); // the address is no link
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            QVERIFY(label->autoFillBackground());
+            QCOMPARE(label->palette().color(QPalette::Window), background);
+            QCOMPARE(label->palette().color(QPalette::WindowText), textColour);
+        }
+        if (qobject_cast<QLineEdit *>(widget))
+            QCOMPARE(widget->palette().color(QPalette::Base), background);
+        if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            QVERIFY(!button->isDefault());
+            QVERIFY(!button->autoDefault());
+            QVERIFY(!button->text().contains(u'&'));
+        }
+        const QFont font = widget->font();
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), points);
+        QCOMPARE(font.weight(), weight);
+        QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+        QVERIFY2(QFontInfo(font).family().startsWith(face), qPrintable(QFontInfo(font).family()));
+    }
+
+    // Each row of controls stands 7 pixels below the row above; no two overlap.
+    void noControlsOverlap()
+    {
+        const QList<QWidget *> widgets = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(widgets.size(), 10);
+        for (QWidget *a : widgets) {
+            QVERIFY(window->rect().contains(a->geometry()));
+            for (QWidget *b : widgets)
+                QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
+        }
+    }
+
+    // The widest two digits fit inside a box with its frame and the line edit's
+    // own 2-pixel margin on each side.
+    void twoDigitsFitInABox()
+    {
+        auto *box = control<QLineEdit>("Text1_0");
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        const QFontMetrics metrics(box->font());
+        for (int n = 1; n <= 49; ++n) {
+            const QString digits = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            QVERIFY2(metrics.horizontalAdvance(digits) + 2 * frame + 4 <= box->width(), qPrintable(digits));
+        }
+        QVERIFY(metrics.height() + 2 * frame <= box->height());
+    }
+
+    void focusStartsOnTheFirstBoxAndTabSkipsTheLabels()
+    {
+        QCOMPARE(QApplication::focusWidget(), control("Text1_0"));
+        const QStringList expected = boxNames().mid(1) + QStringList{"Command1", "Command2", "Text1_0"};
+        for (const QString &name : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        }
+    }
+
+    void enterAndEscapePressNoButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void enterAndEscapePressNoButton()
+    {
+        QFETCH(int, key);
+        QSignalSpy draw(control<QPushButton>("Command1"), &QPushButton::clicked);
+        QSignalSpy quit(control<QPushButton>("Command2"), &QPushButton::clicked);
+        for (const QString &name : boxNames()) {
+            control(name)->setFocus();
+            QTest::keyClick(control(name), Qt::Key(key));
+        }
+        QCOMPARE(draw.count(), 0);
+        QCOMPARE(quit.count(), 0);
+        QVERIFY(window->isVisible());
+    }
+
+    // Rendered offscreen: dark red around yellow boxes, cyan and lilac labels.
+    void looksAsLaidOut()
+    {
+        const QImage shot = window->grab().toImage();
+        QCOMPARE(shot.pixelColor(2, 2), QColor(192, 0, 0));
+        QCOMPARE(shot.pixelColor(380, 138), QColor(192, 0, 0));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(shot.pixelColor(8 + 64 * i + 6, 32 + 6), QColor(255, 255, 0));
+        QCOMPARE(shot.pixelColor(48 + 2, 8 + 2), QColor(192, 192, 255));
+        QCOMPARE(shot.pixelColor(88 + 2, 88 + 2), QColor(0, 255, 255));
+    }
+
+    void icon_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("middleRow"); // k black, y yellow, r red
+        QTest::addColumn<int>("topRowOpaque");
+        QTest::newRow("32 x 32") << 32 << "kyykrrrkyyykrrrrrrrrkyyykrrrkyyk" << 8;
+        QTest::newRow("16 x 16") << 16 << "kykrykrrrrkyrkyk" << 6;
+    }
+
+    void icon()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, middleRow);
+        QFETCH(int, topRowOpaque);
+        QVERIFY(window->windowIcon().availableSizes().contains(QSize(size, size)));
+        const QImage image = window->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(size, size));
+
+        const QHash<QRgb, QChar> names{{qRgb(0, 0, 0), u'k'}, {qRgb(255, 255, 0), u'y'}, {qRgb(255, 0, 0), u'r'}};
+        const auto pixelName = [&](int x, int y) {
+            const QRgb pixel = image.pixel(x, y);
+            return qAlpha(pixel) == 0 ? QChar(u' ') : names.value(pixel, u'?');
+        };
+        const qreal radius = size / 2.0;
+        int topOpaque = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QChar name = pixelName(x, y);
+                QVERIFY2(name != u'?', "only black, yellow, red and transparent pixels");
+                const bool insideDisc = std::hypot(x + 0.5 - radius, y + 0.5 - radius) <= radius;
+                QCOMPARE(name != u' ', insideDisc);
+                // symmetric about both centre lines and both diagonals
+                QCOMPARE(pixelName(size - 1 - x, y), name);
+                QCOMPARE(pixelName(x, size - 1 - y), name);
+                QCOMPARE(pixelName(y, x), name);
+                QCOMPARE(pixelName(size - 1 - y, size - 1 - x), name);
+                if (y == 0 && name != u' ')
+                    ++topOpaque;
+            }
+        QCOMPARE(topOpaque, topRowOpaque);
+        for (int y : {size / 2 - 1, size / 2}) {
+            QString row;
+            for (int x = 0; x < size; ++x)
+                row += pixelName(x, y);
+            QCOMPARE(row, middleRow);
+        }
+    }
+
+    void identityAndLanguage()
+    {
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.00.0019"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(QLocale().name(), QStringLiteral("fr_FR"));
+        // What Qt itself shows is French too: a box's context menu.
+        std::unique_ptr<QMenu> menu(control<QLineEdit>("Text1_0")->createStandardContextMenu());
+        QStringList entries;
+        for (const QAction *action : menu->actions())
+            entries.append(action->text().remove(u'&').section(u'\t', 0, 0));
+        QVERIFY2(entries.contains(QStringLiteral("Copier")), qPrintable(entries.join(", ")));
+        QVERIFY2(entries.contains(QStringLiteral("Coller")), qPrintable(entries.join(", ")));
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
