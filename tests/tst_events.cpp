@@ -1,6 +1,7 @@
 // The window's three events as a user meets them: the load that centres the
 // window, "Tirage", "Quitter", and the fatal errors that end the program.
 #include "numaleat.h"
+#include "programerror.h"
 #include "scriptedsource.h"
 #include "toolkit.h"
 
@@ -195,6 +196,37 @@ private slots:
         QCOMPARE(source->valuesTaken(), 6);
         for (QLineEdit *box : window->findChildren<QLineEdit *>())
             QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 255, 0));
+    }
+
+    void boxesAreReachedByIndexOnly_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("-1") << -1 << false;
+        QTest::newRow("0") << 0 << true;
+        QTest::newRow("5") << 5 << true;
+        QTest::newRow("6") << 6 << false;
+    }
+
+    void boxesAreReachedByIndexOnly()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, exists);
+        const auto window = NumAleat::create();
+        TextBoxArray Text1(window.get(), QStringLiteral("Text1"));
+        if (exists) {
+            Text1.setText(index, QStringLiteral("07"));
+            QCOMPARE(Text1.text(index), QStringLiteral("07"));
+            QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(index))->text(), "07");
+            return;
+        }
+        try {
+            Text1.setText(index, QStringLiteral("07"));
+            QFAIL("no error");
+        } catch (const ProgramError &error) {
+            QCOMPARE(error.code(), ProgramError::Code::ControlNotFound);
+            QCOMPARE(error.object(), QStringLiteral("Text1(%1)").arg(index));
+        }
     }
 
     void failureAtLoadIsReportedAndEndsTheProgram_data()
