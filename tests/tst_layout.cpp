@@ -3,6 +3,7 @@
 #include "numaleat.h"
 #include "toolkit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -249,10 +250,37 @@ private slots:
         }
     }
 
+    // What a screen reader says of each control.
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
+        for (int i = 0; i < 6; ++i)
+            QTest::addRow("Text1(%d)", i) << QStringLiteral("Text1_%1").arg(i) << QStringLiteral("Numéro %1").arg(i + 1);
+        QTest::newRow("Command1") << "Command1" << "Tirage";
+        QTest::newRow("Command2") << "Command2" << "Quitter";
+        QTest::newRow("Label1") << "Label1" << "Que la chance soit au rendez-vous";
+    }
+
+    void accessibleNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, spoken);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control(name));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), spoken);
+        if (auto *box = qobject_cast<QLineEdit *>(control(name))) {
+            box->setText(QStringLiteral("07"));
+            QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("07"));
+            box->clear();
+        }
+    }
+
     void identityAndLanguage()
     {
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.00.0019"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.NumAleat"));
         QCOMPARE(QLocale().name(), QStringLiteral("fr_FR"));
         // What Qt itself shows is French too: a box's context menu.
         std::unique_ptr<QMenu> menu(control<QLineEdit>("Text1_0")->createStandardContextMenu());

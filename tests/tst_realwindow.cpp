@@ -1,137 +1,13 @@
 // The real program in a real X server (Xvfb), driven with real mouse events
 // (xdotool) and looked at through screenshots of the whole screen (ImageMagick).
-#include <QDir>
-#include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
+#include "xsession.h"
+
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-constexpr int Timeout = 10'000;
-
-// One Xvfb server with one screen of the given size, for as long as it lives.
-class XServer
-{
-public:
-    explicit XServer(QSize size)
-    {
-        m_process.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                         QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-        // Xvfb writes its display number once it accepts connections.
-        while (m_process.waitForReadyRead(Timeout) && !m_process.canReadLine()) {
-        }
-        m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
-    }
-
-    ~XServer()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(Timeout);
-    }
-
-    bool isRunning() const { return m_display.size() > 1; }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
-    }
-
-    // Runs a tool against this server and returns what it printed.
-    QByteArray run(const QString &program, const QStringList &arguments) const
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(environment());
-        tool.start(program, arguments);
-        if (!tool.waitForFinished(Timeout)) {
-            tool.kill();
-            tool.waitForFinished();
-            return {};
-        }
-        return tool.readAllStandardOutput();
-    }
-
-    QImage screenshot(const QString &savedAs = {}) const
-    {
-        const QImage shot = QImage::fromData(
-            run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}),
-            "PNG");
-        if (!savedAs.isEmpty())
-            shot.save(savedAs);
-        return shot;
-    }
-
-    void click(QPoint at) const
-    {
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
-    }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
-
-// The program running on one X server, and its window once it is mapped.
-class Program
-{
-public:
-    explicit Program(const XServer &server) : m_server(server)
-    {
-        m_process.setProcessEnvironment(server.environment());
-        m_process.start(QStringLiteral(NUMALEAT_BINARY), {});
-        m_window = server.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                          QStringLiteral("^6 Num")})
-                       .trimmed();
-    }
-
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    QString window() const { return QString::fromLatin1(m_window); }
-
-    // The window's position and size as the X server has them.
-    QRect geometry() const
-    {
-        const QString shell = QString::fromLatin1(m_server.run(
-            QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window()}));
-        const auto value = [&](const char *name) {
-            return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name)))
-                .match(shell)
-                .captured(1)
-                .toInt();
-        };
-        return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
-    }
-
-    // Waits for the program to end; its exit status, or -1 if it did not end.
-    int exitStatus()
-    {
-        if (!m_process.waitForFinished(Timeout) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-
-private:
-    const XServer &m_server;
-    QProcess m_process;
-    QByteArray m_window;
-};
 
 // Control rectangles inside the window's client area, in pixels.
 QRect boxRect(int i)
@@ -169,12 +45,13 @@ private slots:
         QFETCH(double, top);
         const XServer server(screen);
         QVERIFY(server.isRunning());
-        Program program(server);
+        Program program(server, QStringLiteral(NUMALEAT_BINARY));
         QVERIFY2(!program.window().isEmpty(), "the window never appeared");
 
         const QRect geometry = program.geometry();
         qInfo("screen %dx%d: window at %d,%d, %dx%d", screen.width(), screen.height(), geometry.x(),
               geometry.y(), geometry.width(), geometry.height());
+        QCOMPARE(program.caption(), QStringLiteral("6 Numéros sur 49"));
         QCOMPARE(geometry.size(), QSize(384, 142));
         QVERIFY(std::abs(geometry.x() - left) <= 0.5);
         QVERIFY(std::abs(geometry.y() - top) <= 0.5);
@@ -186,7 +63,7 @@ private slots:
     {
         const XServer server(QSize(1024, 768));
         QVERIFY(server.isRunning());
-        Program program(server);
+        Program program(server, QStringLiteral(NUMALEAT_BINARY));
         QVERIFY(!program.window().isEmpty());
         const QPoint origin = program.geometry().topLeft();
 
@@ -219,6 +96,60 @@ private slots:
         }
     }
 
+    // At a scale factor of 2 the window is twice as large, still centred, and its
+    // text is drawn with the finer pixels: neither blown up nor clipped.
+    void scaledTwiceDrawsSharpAndWhole()
+    {
+        constexpr int Scale = 2;
+        const XServer server(QSize(1024, 768));
+        QVERIFY(server.isRunning());
+        QProcessEnvironment scaled;
+        scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
+        Program program(server, QStringLiteral(NUMALEAT_BINARY), scaled);
+        QVERIFY(!program.window().isEmpty());
+        const QRect geometry = program.geometry();
+        QCOMPARE(geometry, QRect(128, 242, 384 * Scale, 142 * Scale));
+        const auto onScreen = [&](QRect inWindow) {
+            return QRect(geometry.topLeft() + inWindow.topLeft() * Scale, inWindow.size() * Scale);
+        };
+
+        server.click(onScreen(TirageRect).center());
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
+                                  shot.pixelColor(onScreen(boxRect(5)).topLeft() + QPoint(12, 12)) == QColor(0, 255, 0)),
+                                 Timeout);
+        shot.copy(geometry).save(QStringLiteral("window-scaled-twice.png"));
+
+        // The dark pixels of each text, and how many aligned 2 x 2 blocks among
+        // them are not of one colour (none, were the text blown up from 1x).
+        const auto inspect = [&](QRect area, QRect &ink, int &unevenBlocks) {
+            ink = {};
+            unevenBlocks = 0;
+            for (int y = area.top(); y < area.bottom(); y += 2)
+                for (int x = area.left(); x < area.right(); x += 2) {
+                    const QColor block[] = {shot.pixelColor(x, y), shot.pixelColor(x + 1, y),
+                                            shot.pixelColor(x, y + 1), shot.pixelColor(x + 1, y + 1)};
+                    unevenBlocks += !(block[0] == block[1] && block[0] == block[2] && block[0] == block[3]);
+                    for (int i = 0; i < 4; ++i)
+                        if (block[i].lightness() < 80)
+                            ink |= QRect(x + i % 2, y + i / 2, 1, 1);
+                }
+        };
+        QList<QRect> texts{Label2Rect, Label1Rect, TirageRect, QuitterRect};
+        for (int i = 0; i < 6; ++i)
+            texts.append(boxRect(i));
+        for (const QRect &text : texts) {
+            const QRect area = onScreen(text);
+            // inside the frame of a box or a button; a label has none
+            const QRect inner = text.height() == 17 ? area.adjusted(1, 1, -1, -1) : area.adjusted(5, 5, -5, -5);
+            QRect ink;
+            int unevenBlocks = 0;
+            inspect(area, ink, unevenBlocks);
+            QVERIFY2(inner.contains(ink), qPrintable(QStringLiteral("text at %1,%2 clipped").arg(text.x()).arg(text.y())));
+            QVERIFY2(unevenBlocks > 20, qPrintable(QString::number(unevenBlocks)));
+        }
+    }
+
     void quittingEndsWithStatusZero_data()
     {
         QTest::addColumn<bool>("fromTheFrame");
@@ -231,7 +162,7 @@ private slots:
         QFETCH(bool, fromTheFrame);
         const XServer server(QSize(1024, 768));
         QVERIFY(server.isRunning());
-        Program program(server);
+        Program program(server, QStringLiteral(NUMALEAT_BINARY));
         QVERIFY(!program.window().isEmpty());
 
         if (fromTheFrame)

@@ -16,6 +16,7 @@ void Toolkit::prepareApplication()
     QCoreApplication::setApplicationName(QStringLiteral("numaleat"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(Identity::DisplayVersion));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(Identity::Title));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(Identity::AppId));
 
     const QLocale french(QLocale::French, QLocale::France);
     QLocale::setDefault(french);
