@@ -34,6 +34,7 @@ public:
     }
 
     bool isRunning() const { return m_display.size() > 1; }
+    QString display() const { return m_display; }
 
     QProcessEnvironment environment() const
     {

@@ -1,9 +1,11 @@
-#ifndef CHISQUARE_H
-#define CHISQUARE_H
+#ifndef STATISTICS_H
+#define STATISTICS_H
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+// The few statistical tests that the fairness test and the fairness report make.
 
 // Pearson's chi-square test of observed counts against equal expected counts.
 namespace ChiSquare {
@@ -65,5 +67,15 @@ inline double pValue(double statistic, double degrees)
 }
 
 } // namespace ChiSquare
+
+namespace Normal {
+
+// The two-sided p-value of a standard normal score.
+inline double twoSidedP(double z)
+{
+    return std::erfc(std::abs(z) / std::sqrt(2.0));
+}
+
+} // namespace Normal
 
 #endif

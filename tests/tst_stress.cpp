@@ -1,0 +1,87 @@
+// A hundred thousand clicks on "Tirage", with text typed into the boxes in
+// between: every click still shows six different numbers from "01" to "49", and
+// the program's heap does not grow with the clicks.
+#include "numaleat.h"
+#include "toolkit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include <array>
+#include <random>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Bytes the program holds on its heap right now.
+size_t liveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+} // namespace
+
+class TestStress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Toolkit::prepareApplication(); }
+
+    void hundredThousandClicksWithTypingInBetween()
+    {
+        const auto window = NumAleat::create();
+        window->show();
+        auto *draw = window->findChild<QPushButton *>(QStringLiteral("Command1"));
+        std::array<QLineEdit *, 6> boxes{};
+        for (int i = 0; i < 6; ++i)
+            boxes[i] = window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i));
+
+        const QStringList typings{QStringLiteral("7"), QStringLiteral("49"), QStringLiteral("abc"),
+                                  QStringLiteral("00000000")};
+        std::mt19937 chooser(2026);
+        size_t heapAfterWarmUp = 0;
+        constexpr int Clicks = 100'000;
+        constexpr int WarmUp = 1'000;
+        for (int click = 1; click <= Clicks; ++click) {
+            if (click % 5 == 0) {
+                QLineEdit *box = boxes[chooser() % 6];
+                box->setFocus();
+                QTest::keyClicks(box, typings[chooser() % typings.size()]);
+                if (click % 15 == 0)
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                if (click % 35 == 0)
+                    box->insert(QStringLiteral("é ß 六")); // as an input method would
+            }
+            QTest::mouseClick(draw, Qt::LeftButton);
+            QSet<QString> shown;
+            for (QLineEdit *box : boxes) {
+                const QString text = box->text();
+                const int n = text.toInt();
+                if (text.size() != 2 || n < 1 || n > 49 || shown.contains(text))
+                    QFAIL(qPrintable(QStringLiteral("click %1 shows \"%2\"").arg(click).arg(text)));
+                shown.insert(text);
+            }
+            if (click == WarmUp)
+                heapAfterWarmUp = liveHeapBytes();
+        }
+        const size_t heapAtEnd = liveHeapBytes();
+        qInfo("heap after %d clicks: %zu bytes; after %d: %zu bytes (%+.2f %%)", WarmUp, heapAfterWarmUp, Clicks,
+              heapAtEnd, 100.0 * (double(heapAtEnd) - double(heapAfterWarmUp)) / double(heapAfterWarmUp));
+        QVERIFY(double(heapAtEnd) <= 1.05 * double(heapAfterWarmUp));
+    }
+};
+
+QTEST_MAIN(TestStress)
+#include "tst_stress.moc"
