@@ -3,7 +3,9 @@
 # starts the program or runs the whole test suite without a display.
 #
 #   ./setup.sh run     install what is missing, build, start the program
-#   ./setup.sh test    install what is missing, build, run every test headless
+#   ./setup.sh test    install what is missing, build, run every test headless,
+#                      then the same tests built with AddressSanitizer and
+#                      UndefinedBehaviorSanitizer
 #
 # Safe to run again: it installs only missing packages and rebuilds only what changed.
 set -euo pipefail
@@ -43,5 +45,16 @@ cmake --build "$build" --parallel "$(nproc)"
 if [ "$mode" = run ]; then
     exec "$build/app/numaleat"
 fi
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+run_tests() {
+    (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+}
+run_tests "$build"
+
+echo "The same tests with AddressSanitizer and UndefinedBehaviorSanitizer:"
+sanitize=build-sanitize
+cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMALEAT_SANITIZE=ON -DNUMALEAT_BENCHMARKS=OFF
+cmake --build "$sanitize" --parallel "$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    run_tests "$sanitize"

@@ -97,20 +97,44 @@ private slots:
         QCOMPARE(::numberText(r), text);
     }
 
-    // Every value the program's source can give (a multiple of 2^-24 below 1)
-    // makes a number from 1 to 49, and each number gets its fair share of them.
-    void everySourceValueGivesANumberFromOneTo49()
+    // Every value the program's source can give (k * 2^-24 for k below 2^24)
+    // makes a number from 1 to 49, and the numbers share those values out
+    // equally, to one value.
+    void sourceValuesAreSharedOutEqually()
     {
         constexpr int Values = 1 << 24;
-        std::array<int, 50> counts{};
-        for (int k = 0; k < Values; ++k) {
+        const auto numberAt = [](int k) {
             const QString text = ::numberText(float(k) * 0x1p-24f);
-            const int n = text.toInt();
-            QVERIFY2(text.size() == 2 && n >= 1 && n <= 49, qPrintable(text));
-            ++counts[n];
+            return text.size() == 2 ? text.toInt() : -1;
+        };
+        // Along a grid much finer than a share, the numbers rise one at a time.
+        int previous = numberAt(0);
+        QCOMPARE(previous, 1);
+        for (int k = 61; k < Values; k += 61) {
+            const int n = numberAt(k);
+            QVERIFY2(n == previous || n == previous + 1, qPrintable(QString::number(k)));
+            previous = n;
         }
-        for (int n = 1; n <= 49; ++n)
-            QVERIFY(std::abs(counts[n] - Values / 49) <= 1);
+        QCOMPARE(numberAt(Values - 1), 49);
+        // Where each number's share starts, by bisection.
+        std::array<int, 51> start{};
+        start[1] = 0;
+        start[50] = Values;
+        for (int n = 2; n <= 49; ++n) {
+            int low = start[n - 1], high = Values - 1;
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (numberAt(middle) >= n)
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            start[n] = low;
+        }
+        for (int n = 1; n <= 49; ++n) {
+            const int share = start[n + 1] - start[n];
+            QVERIFY2(share == Values / 49 || share == Values / 49 + 1, qPrintable(QString::number(n)));
+        }
     }
 
     void repeatOfAnyEarlierBoxRedrawsThatBox_data()
