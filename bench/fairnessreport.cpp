@@ -100,33 +100,39 @@ double runsTestP(const std::vector<int> &sums, long long &runs, double &expected
     return Normal::twoSidedP((double(runs) - expected) / std::sqrt(variance));
 }
 
-void writeSvg(const QString &path, const std::array<double, Numbers> &counts, double expected)
+// Each number's deviation from its expected frequency, as a bar above or
+// below the expected line, with the band inside which 99 % of a fair draw's
+// bars fall.
+void writeSvg(const QString &path, const std::array<double, Numbers> &counts, double expected, double sigma)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         std::fprintf(stderr, "fairnessreport: cannot write %s\n", qPrintable(path));
         std::exit(EXIT_FAILURE);
     }
-    constexpr int Width = 640, Height = 240, Bar = 12, Left = 30, Bottom = 210;
-    double highest = expected;
+    constexpr int Width = 640, Height = 240, Bar = 12, Left = 30, Middle = 120;
+    const double band = 2.576 * sigma; // 99 % of a normal distribution
+    double widest = band;
     for (double c : counts)
-        highest = std::max(highest, c);
-    const double scale = 180 / highest;
+        widest = std::max(widest, std::abs(c - expected));
+    const double scale = 90 / widest;
     QTextStream svg(&file);
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Width << "\" height=\"" << Height
-        << "\" font-family=\"sans-serif\" font-size=\"9\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+        << "\" font-family=\"sans-serif\" font-size=\"10\">\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+        << "<rect x=\"" << Left << "\" y=\"" << Middle - band * scale << "\" width=\"" << Numbers * Bar
+        << "\" height=\"" << 2 * band * scale << "\" fill=\"#e8f0ff\"/>\n";
     for (int n = 0; n < Numbers; ++n) {
-        const double h = counts[n] * scale;
-        svg << "<rect x=\"" << Left + n * Bar << "\" y=\"" << Bottom - h << "\" width=\"" << Bar - 2
-            << "\" height=\"" << h << "\" fill=\"#2e8b57\"/>\n";
-        if ((n + 1) % 6 == 1)
-            svg << "<text x=\"" << Left + n * Bar << "\" y=\"" << Bottom + 12 << "\">" << n + 1 << "</text>\n";
+        const double h = (counts[n] - expected) * scale;
+        svg << "<rect x=\"" << Left + n * Bar + 1 << "\" y=\"" << Middle - std::max(h, 0.0) << "\" width=\""
+            << Bar - 2 << "\" height=\"" << std::abs(h) << "\" fill=\"#2e8b57\"/>\n";
+        if (n % 6 == 0)
+            svg << "<text x=\"" << Left + n * Bar << "\" y=\"" << Height - 8 << "\">" << n + 1 << "</text>\n";
     }
-    svg << "<line x1=\"" << Left << "\" x2=\"" << Left + Numbers * Bar << "\" y1=\"" << Bottom - expected * scale
-        << "\" y2=\"" << Bottom - expected * scale << "\" stroke=\"#c00000\" stroke-dasharray=\"4 2\"/>\n"
-        << "<text x=\"" << Left << "\" y=\"16\">Frequency of each number; dashed: expected "
-        << qlonglong(std::llround(expected)) << "</text>\n</svg>\n";
+    svg << "<line x1=\"" << Left << "\" x2=\"" << Left + Numbers * Bar << "\" y1=\"" << Middle << "\" y2=\""
+        << Middle << "\" stroke=\"black\"/>\n"
+        << "<text x=\"" << Left << "\" y=\"14\">Each number's frequency minus the expected " << qlonglong(std::llround(expected))
+        << "; shaded: where 99 % of a fair draw's numbers fall (\u00b1" << qlonglong(std::llround(band)) << ")</text>\n</svg>\n";
 }
 
 } // namespace
@@ -224,7 +230,8 @@ int main(int argc, char *argv[])
                 expectedRepeats, std::sqrt(expectedRepeats));
 
     if (!svgPath.isEmpty()) {
-        writeSvg(svgPath, counts, n * Boxes / Numbers);
+        const double p = double(Boxes) / Numbers;
+        writeSvg(svgPath, counts, n * p, std::sqrt(n * p * (1 - p)));
         std::printf("Plot of the frequencies written to %s\n", qPrintable(svgPath));
     }
     return EXIT_SUCCESS;
