@@ -43,6 +43,10 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        echo "Built $build/app/numaleat, but there is no display to show its window on." >&2
+        exit 1
+    fi
     exec "$build/app/numaleat"
 fi
 run_tests() {

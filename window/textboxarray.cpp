@@ -3,15 +3,19 @@
 #include "programerror.h"
 
 TextBoxArray::TextBoxArray(const QWidget *form, const QString &name)
-    : m_name(name)
+    : m_form(form),
+      m_name(name)
 {
-    for (int i = 0; i < Count; ++i)
-        m_boxes[i] = form->findChild<QLineEdit *>(QStringLiteral("%1_%2").arg(name).arg(i));
 }
 
 QLineEdit *TextBoxArray::box(int index, const QString &operation) const
 {
-    QLineEdit *found = index >= 0 && index < Count ? m_boxes[index].data() : nullptr;
+    QLineEdit *found = nullptr;
+    if (index >= 0 && index < Count) {
+        if (!m_boxes[index])
+            m_boxes[index] = m_form->findChild<QLineEdit *>(QStringLiteral("%1_%2").arg(m_name).arg(index));
+        found = m_boxes[index];
+    }
     if (!found)
         throw ProgramError(ProgramError::Code::ControlNotFound,
                            QStringLiteral("%1(%2)").arg(m_name).arg(index), operation);

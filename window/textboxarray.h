@@ -9,8 +9,8 @@
 #include <array>
 
 // A row of six text boxes that share one name and are told apart by index: the
-// boxes NAME_0 to NAME_5 of a form. A box that does not exist, or no longer
-// does, is an error when it is used.
+// boxes NAME_0 to NAME_5 of a form, found when first used. A box that does not
+// exist, or no longer does, is an error when it is used.
 class TextBoxArray : public NumberBoxes
 {
 public:
@@ -23,8 +23,9 @@ public:
     void setBackground(int index, const QColor &colour) override;
 
 private:
+    const QWidget *m_form;
     QString m_name;
-    std::array<QPointer<QLineEdit>, Count> m_boxes;
+    mutable std::array<QPointer<QLineEdit>, Count> m_boxes; // the boxes found so far
 };
 
 #endif
