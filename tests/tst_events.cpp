@@ -4,6 +4,7 @@
 #include "programerror.h"
 #include "scriptedsource.h"
 #include "toolkit.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,19 +16,6 @@
 #include <QTimer>
 
 namespace {
-
-QStringList boxTexts(const QWidget *window)
-{
-    QStringList texts;
-    for (int i = 0; i < 6; ++i)
-        texts.append(window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i))->text());
-    return texts;
-}
-
-QPushButton *button(const QWidget *window, const char *name)
-{
-    return window->findChild<QPushButton *>(QLatin1String(name));
-}
 
 // Refuses every close request of the widget it watches.
 class CloseRefuser : public QObject
@@ -184,7 +172,7 @@ private slots:
         ScriptedSource *source = script.get();
         const std::shared_ptr<NumAleat> window = startedWindow(std::move(script));
         QApplication::clipboard()->setText(typed);
-        for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
+        for (QLineEdit *box : numberBoxes(window.get())) {
             box->setFocus();
             QTest::keySequence(box, QKeySequence::Paste);
             QCOMPARE(box->text(), typed);
@@ -194,7 +182,7 @@ private slots:
 
         QCOMPARE(boxTexts(window.get()), QStringList({"23", "05", "12", "33", "41", "49"}));
         QCOMPARE(source->valuesTaken(), 6);
-        for (QLineEdit *box : window->findChildren<QLineEdit *>())
+        for (QLineEdit *box : numberBoxes(window.get()))
             QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 255, 0));
     }
 

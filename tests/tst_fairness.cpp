@@ -4,13 +4,9 @@
 #include "statistics.h"
 #include "numaleat.h"
 #include "toolkit.h"
+#include "windowparts.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSet>
 #include <QTest>
-
-#include <array>
 
 class TestFairness : public QObject
 {
@@ -48,25 +44,21 @@ private slots:
     {
         const auto window = NumAleat::create();
         window->show();
-        auto *draw = window->findChild<QPushButton *>(QStringLiteral("Command1"));
-        std::array<QLineEdit *, 6> boxes{};
-        for (int i = 0; i < 6; ++i)
-            boxes[i] = window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i));
+        QPushButton *draw = button(window.get(), "Command1");
+        const Boxes boxes = numberBoxes(window.get());
 
         constexpr int Clicks = 100'000;
         std::vector<double> numbers(49);
         std::vector<double> numbersByBox(6 * 49);
         for (int click = 0; click < Clicks; ++click) {
             QTest::mouseClick(draw, Qt::LeftButton);
-            QSet<int> shown;
+            QString problem;
+            const std::array<int, 6> drawn = drawnNumbers(boxes, &problem);
+            if (!problem.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("click %1: %2").arg(click).arg(problem)));
             for (int i = 0; i < 6; ++i) {
-                const QString text = boxes[i]->text();
-                const int n = text.toInt();
-                if (text.size() != 2 || n < 1 || n > 49 || shown.contains(n))
-                    QFAIL(qPrintable(QStringLiteral("click %1, box %2 shows \"%3\"").arg(click).arg(i).arg(text)));
-                shown.insert(n);
-                ++numbers[n - 1];
-                ++numbersByBox[i * 49 + n - 1];
+                ++numbers[drawn[i] - 1];
+                ++numbersByBox[i * 49 + drawn[i] - 1];
             }
         }
 

@@ -67,10 +67,14 @@ private slots:
         QVERIFY(!program.window().isEmpty());
         const QPoint origin = program.geometry().topLeft();
 
-        const QImage before = server.screenshot(QStringLiteral("window-before-draw.png"));
         const auto colourAt = [&](const QImage &shot, QPoint inWindow) {
             return shot.pixelColor(origin + inWindow);
         };
+        // The window may be mapped a moment before it is painted.
+        QImage before;
+        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == QColor(192, 0, 0)),
+                                 Timeout);
+        before.save(QStringLiteral("window-before-draw.png"));
         QCOMPARE(colourAt(before, {2, 2}), QColor(192, 0, 0));
         QCOMPARE(colourAt(before, {381, 139}), QColor(192, 0, 0));
         for (int i = 0; i < 6; ++i)

@@ -3,13 +3,10 @@
 // the program's heap does not grow with the clicks.
 #include "numaleat.h"
 #include "toolkit.h"
+#include "windowparts.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSet>
 #include <QTest>
 
-#include <array>
 #include <random>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,10 +40,8 @@ private slots:
     {
         const auto window = NumAleat::create();
         window->show();
-        auto *draw = window->findChild<QPushButton *>(QStringLiteral("Command1"));
-        std::array<QLineEdit *, 6> boxes{};
-        for (int i = 0; i < 6; ++i)
-            boxes[i] = window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i));
+        QPushButton *draw = button(window.get(), "Command1");
+        const Boxes boxes = numberBoxes(window.get());
 
         const QStringList typings{QStringLiteral("7"), QStringLiteral("49"), QStringLiteral("abc"),
                                   QStringLiteral("00000000")};
@@ -65,14 +60,10 @@ private slots:
                     box->insert(QStringLiteral("é ß 六")); // as an input method would
             }
             QTest::mouseClick(draw, Qt::LeftButton);
-            QSet<QString> shown;
-            for (QLineEdit *box : boxes) {
-                const QString text = box->text();
-                const int n = text.toInt();
-                if (text.size() != 2 || n < 1 || n > 49 || shown.contains(text))
-                    QFAIL(qPrintable(QStringLiteral("click %1 shows \"%2\"").arg(click).arg(text)));
-                shown.insert(text);
-            }
+            QString problem;
+            drawnNumbers(boxes, &problem);
+            if (!problem.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("click %1: %2").arg(click).arg(problem)));
             if (click == WarmUp)
                 heapAfterWarmUp = liveHeapBytes();
         }

@@ -1,0 +1,55 @@
+#ifndef WINDOWPARTS_H
+#define WINDOWPARTS_H
+
+// The parts of the window that the tests drive and read, found by name as a
+// user would find them by sight.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+
+#include <array>
+
+using Boxes = std::array<QLineEdit *, 6>;
+
+inline Boxes numberBoxes(const QWidget *window)
+{
+    Boxes boxes{};
+    for (int i = 0; i < 6; ++i)
+        boxes[i] = window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i));
+    return boxes;
+}
+
+inline QPushButton *button(const QWidget *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+inline QStringList boxTexts(const QWidget *window)
+{
+    QStringList texts;
+    for (const QLineEdit *box : numberBoxes(window))
+        texts.append(box->text());
+    return texts;
+}
+
+// The six numbers that the boxes show after a draw, or an empty array and a
+// description of what is wrong when they are not six different numbers from
+// "01" to "49".
+inline std::array<int, 6> drawnNumbers(const Boxes &boxes, QString *problem)
+{
+    std::array<int, 6> numbers{};
+    QSet<int> shown;
+    for (int i = 0; i < 6; ++i) {
+        const QString text = boxes[i]->text();
+        const int n = text.toInt();
+        if (text.size() != 2 || n < 1 || n > 49 || shown.contains(n)) {
+            *problem = QStringLiteral("box %1 shows \"%2\"").arg(i).arg(text);
+            return {};
+        }
+        shown.insert(n);
+        numbers[i] = n;
+    }
+    return numbers;
+}
+
+#endif
