@@ -1,8 +1,9 @@
 #include "clockmixedrandom.h"
 
+#include <QRandomGenerator>
+
 #include <bit>
 #include <chrono>
-#include <random>
 
 namespace {
 
@@ -13,6 +14,13 @@ std::uint64_t splitMix64(std::uint64_t x)
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
+}
+
+// xoshiro must never reach the all-zero state, from which it would give zeros only.
+void leaveTheZeroState(std::array<std::uint64_t, 4> &state)
+{
+    if (state == std::array<std::uint64_t, 4>{})
+        state[0] = splitMix64(0);
 }
 
 } // namespace
@@ -26,9 +34,10 @@ std::uint64_t ClockMixedRandom::systemClock()
 ClockMixedRandom::ClockMixedRandom(Clock clock)
     : m_clock(std::move(clock))
 {
-    std::random_device entropy;
+    // The operating system's entropy (getrandom, /dev/urandom or RtlGenRandom).
     for (auto &word : m_state)
-        word = splitMix64((std::uint64_t(entropy()) << 32) | entropy());
+        word = QRandomGenerator::system()->generate64();
+    leaveTheZeroState(m_state);
 }
 
 void ClockMixedRandom::reseed()
@@ -36,8 +45,7 @@ void ClockMixedRandom::reseed()
     const std::uint64_t mixed = splitMix64(m_clock());
     m_state[0] ^= mixed;
     m_state[2] ^= std::rotl(mixed, 32);
-    if (m_state == std::array<std::uint64_t, 4>{})
-        m_state[0] = splitMix64(0); // xoshiro must never reach the all-zero state
+    leaveTheZeroState(m_state);
 }
 
 float ClockMixedRandom::next()
