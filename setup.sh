@@ -40,15 +40,17 @@ fi
 
 build=build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
+    cmake --build "$build" --parallel "$(nproc)" --target numaleat
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         echo "Built $build/app/numaleat, but there is no display to show its window on." >&2
         exit 1
     fi
     exec "$build/app/numaleat"
 fi
+
+cmake --build "$build" --parallel "$(nproc)"
 run_tests() {
     (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
 }
