@@ -29,15 +29,13 @@ class NumAleat : public QWidget, public std::enable_shared_from_this<NumAleat>
 public:
     using ScreenSource = std::function<QScreen *()>;
 
-    // Without arguments the window takes the program's random source and the
-    // primary screen.
-    explicit NumAleat(std::unique_ptr<RandomSource> random = nullptr,
-                      ScreenSource screens = nullptr);
     ~NumAleat() override;
 
-    // A window to be shared. When the last hold goes while Qt's event loop is
-    // running, perhaps inside one of the window's own signals, the window is
-    // deleted once control is back in the loop.
+    // The only way to make the window, which must be shared for its handlers to
+    // hold it. Without arguments it takes the program's random source and the
+    // primary screen. When the last hold goes while Qt's event loop is running,
+    // perhaps inside one of the window's own signals, the window is deleted once
+    // control is back in the loop.
     static std::shared_ptr<NumAleat> create(std::unique_ptr<RandomSource> random = nullptr,
                                             ScreenSource screens = nullptr);
 
@@ -52,6 +50,8 @@ private slots:
 
 private:
     using Handler = void (NumAleat::*)();
+
+    NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens);
 
     // Runs one handler under a hold of its own on the window. A ProgramError
     // leaving the handler is reported and ends the program: it never reaches

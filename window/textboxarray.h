@@ -16,13 +16,13 @@ class TextBoxArray : public NumberBoxes
 public:
     TextBoxArray(const QWidget *form, const QString &name);
 
-    QLineEdit *box(int index, const QString &operation) const;
-
     QString text(int index) const override;
     void setText(int index, const QString &text) override;
     void setBackground(int index, const QColor &colour) override;
 
 private:
+    QLineEdit *box(int index, const QString &operation) const;
+
     const QWidget *m_form;
     QString m_name;
     mutable std::array<QPointer<QLineEdit>, Count> m_boxes; // the boxes found so far
