@@ -21,7 +21,7 @@ case "$mode" in run|test) ;; *) usage ;; esac
 # packaging tools and the Windows resource compiler.
 packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
-    packages+=(xvfb xdotool imagemagick libxcb1-dev desktop-file-utils appstream
+    packages+=(xvfb xdotool imagemagick pkg-config libxcb1-dev desktop-file-utils appstream
                dpkg-dev file binutils-mingw-w64-x86-64)
 fi
 
@@ -38,29 +38,23 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-build=build
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build folders and their settings are the presets of CMakePresets.json,
+# which IDEs open as they are.
+cmake --preset default
 
 if [ "$mode" = run ]; then
-    cmake --build "$build" --parallel "$(nproc)" --target numaleat
+    cmake --build --preset default --parallel "$(nproc)" --target numaleat
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        echo "Built $build/app/numaleat, but there is no display to show its window on." >&2
+        echo "Built build/app/numaleat, but there is no display to show its window on." >&2
         exit 1
     fi
-    exec "$build/app/numaleat"
+    exec build/app/numaleat
 fi
 
-cmake --build "$build" --parallel "$(nproc)"
-run_tests() {
-    (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
-}
-run_tests "$build"
+cmake --build --preset default --parallel "$(nproc)"
+ctest --preset default --parallel "$(nproc)"
 
 echo "The same tests with AddressSanitizer and UndefinedBehaviorSanitizer:"
-sanitize=build-sanitize
-cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMALEAT_SANITIZE=ON -DNUMALEAT_BENCHMARKS=OFF
-cmake --build "$sanitize" --parallel "$(nproc)"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    run_tests "$sanitize"
+cmake --preset sanitize
+cmake --build --preset sanitize --parallel "$(nproc)"
+ctest --preset sanitize --parallel "$(nproc)"

@@ -45,7 +45,7 @@ class TestEvents : public QObject
 
     // Runs Qt's event loop, with `action` as its first event, until the program
     // ends; answers the fatal message if one appears. The message, as it looked,
-    // is saved to fatal-message.png.
+    // is saved to fatal-message.png in the build folder.
     static Ending runUntilTheProgramEnds(const std::function<void()> &action)
     {
         Ending ending;
@@ -57,7 +57,7 @@ class TestEvents : public QObject
                 return;
             ending.text = message->text();
             ending.details = message->informativeText();
-            message->grab().save(QStringLiteral("fatal-message.png"));
+            message->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/fatal-message.png"));
             message->button(QMessageBox::Ok)->click();
         });
         QTimer watchdog;

@@ -1,5 +1,6 @@
 // The window as it looks before the first draw: layout, colours, fonts, icon,
 // focus, texts and identity.
+#include "identity.h"
 #include "numaleat.h"
 #include "toolkit.h"
 
@@ -282,6 +283,11 @@ private slots:
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("6 Numéros sur 49"));
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.NumAleat"));
         QCOMPARE(QLocale().name(), QStringLiteral("fr_FR"));
+        // The build reads the caption and the address from the form for the
+        // Windows version block, the desktop entry and the metainfo.
+        QCOMPARE(QString::fromUtf8(Identity::Title), window->windowTitle());
+        QCOMPARE(QStringLiteral("Statistiques hebdos sur ") + QString::fromUtf8(Identity::WebAddress),
+                 control<QLabel>(QStringLiteral("Label2"))->text());
         // What Qt itself shows is French too: a box's context menu.
         std::unique_ptr<QMenu> menu(control<QLineEdit>("Text1_0")->createStandardContextMenu());
         QStringList entries;

@@ -74,7 +74,7 @@ private slots:
         QImage before;
         QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == QColor(192, 0, 0)),
                                  Timeout);
-        before.save(QStringLiteral("window-before-draw.png"));
+        before.save(QStringLiteral(TEST_OUTPUT_DIR "/window-before-draw.png"));
         QCOMPARE(colourAt(before, {2, 2}), QColor(192, 0, 0));
         QCOMPARE(colourAt(before, {381, 139}), QColor(192, 0, 0));
         for (int i = 0; i < 6; ++i)
@@ -87,7 +87,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((after = server.screenshot(),
                                   colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == QColor(0, 255, 0)),
                                  Timeout);
-        after.save(QStringLiteral("window-after-draw.png"));
+        after.save(QStringLiteral(TEST_OUTPUT_DIR "/window-after-draw.png"));
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(colourAt(after, boxRect(i).topLeft() + QPoint(6, 6)), QColor(0, 255, 0));
             // two dark digits in the middle of the box
@@ -122,7 +122,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
                                   shot.pixelColor(onScreen(boxRect(5)).topLeft() + QPoint(12, 12)) == QColor(0, 255, 0)),
                                  Timeout);
-        shot.copy(geometry).save(QStringLiteral("window-scaled-twice.png"));
+        shot.copy(geometry).save(QStringLiteral(TEST_OUTPUT_DIR "/window-scaled-twice.png"));
 
         // The dark pixels of each text, and how many aligned 2 x 2 blocks among
         // them are not of one colour (none, were the text blown up from 1x).
