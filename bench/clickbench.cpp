@@ -49,7 +49,10 @@ int main(int argc, char *argv[])
     const std::shared_ptr<NumAleat> window = NumAleat::create();
     window->show();
     auto *tirage = window->findChild<QPushButton *>(QStringLiteral("Command1"));
-    TextBoxArray Text1(window.get(), QStringLiteral("Text1"));
+    TextBoxArray::Boxes boxes{};
+    for (int i = 0; i < NumberBoxes::Count; ++i)
+        boxes[i] = window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i));
+    TextBoxArray Text1(QStringLiteral("Text1"), boxes);
 
     // Texts that change from one click to the next, as a draw's do.
     std::vector<QString> texts;

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The six number boxes as the draw sees them, by index from 0 (left) to 5 (right).
-// Each operation throws ProgramError when the box cannot be reached.
+// Each operation throws when the box cannot be reached; the draw lets the
+// exception pass, so it ends the draw at that step.
 class NumberBoxes
 {
 public:

@@ -85,9 +85,12 @@ private slots:
         QTest::newRow("just below 1/49") << std::nextafter(1.0f / 49.0f, 0.0f) << "01";
         QTest::newRow("just below 9/49") << std::nextafter(9.0f / 49.0f, 0.0f) << "09";
         QTest::newRow("9/49 rounded up") << std::nextafter(9.0f / 49.0f, 1.0f) << "10";
+        const QStringList texts = QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 "
+                                                 "18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 "
+                                                 "35 36 37 38 39 40 41 42 43 44 45 46 47 48 49")
+                                      .split(u' ');
         for (int n = 1; n <= 49; ++n)
-            QTest::addRow("%d", n) << ScriptedSource::valueFor(n)
-                                   << (n < 10 ? QStringLiteral("0%1") : QStringLiteral("%1")).arg(n);
+            QTest::addRow("%d", n) << ScriptedSource::valueFor(n) << texts[n - 1];
     }
 
     void numberText()
@@ -150,16 +153,19 @@ private slots:
     {
         QFETCH(int, box);
         QFETCH(int, repeated);
+        // Boxes before `box` draw 10, 11, ...; `box` first repeats the number of
+        // box `repeated`, then it and the later boxes draw 30 + their index.
         QList<int> numbers;
         QStringList expected;
-        for (int i = 0; i < box; ++i)
+        for (int i = 0; i < box; ++i) {
             numbers.append(10 + i);
+            expected.append(QString::number(10 + i));
+        }
         numbers.append(10 + repeated);
-        for (int i = box; i < NumberBoxes::Count; ++i)
+        for (int i = box; i < NumberBoxes::Count; ++i) {
             numbers.append(30 + i);
-        for (int n : numbers)
-            if (n != 10 + repeated || expected.size() == repeated)
-                expected.append(QString::number(n));
+            expected.append(QString::number(30 + i));
+        }
         RecordingBoxes boxes;
         ScriptedSource source(ScriptedSource::valuesFor(numbers));
 
@@ -189,23 +195,36 @@ private slots:
     }
 
     // Each pass writes, colours green, then reads box k against box k-1 down to
-    // box 0, every pair, even after a match.
+    // box 0, box k anew for each pair, every pair even after a match.
+    void passWritesColoursThenComparesWithEveryEarlierBox_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<QString>("passStart");
+        QTest::addColumn<QStringList>("pass"); // up to the next pass, or the end
+        QTest::newRow("box 1 repeats box 0")
+            << QList<int>{5, 5, 9, 12, 20, 33, 44} << "set 1 05"
+            << QStringList{"set 1 05", "colour 1", "read 1", "read 0", "set 1 09"};
+        QTest::newRow("box 2 repeats box 1, the nearest")
+            << QList<int>{5, 9, 9, 12, 20, 33, 44} << "set 2 09"
+            << QStringList{"set 2 09", "colour 2", "read 2", "read 1", "read 2", "read 0", "set 2 12"};
+        QTest::newRow("box 2 repeats box 0")
+            << QList<int>{5, 9, 5, 12, 20, 33, 44} << "set 2 05"
+            << QStringList{"set 2 05", "colour 2", "read 2", "read 1", "read 2", "read 0", "set 2 12"};
+        QTest::newRow("box 5, no repeat")
+            << QList<int>{5, 9, 12, 20, 33, 44} << "set 5 44"
+            << QStringList{"set 5 44", "colour 5", "read 5", "read 4", "read 5", "read 3", "read 5",
+                           "read 2", "read 5", "read 1", "read 5", "read 0"};
+    }
+
     void passWritesColoursThenComparesWithEveryEarlierBox()
     {
+        QFETCH(QList<int>, numbers);
+        QFETCH(QString, passStart);
+        QFETCH(QStringList, pass);
         RecordingBoxes boxes;
-        ScriptedSource source(ScriptedSource::valuesFor({5, 5, 9, 9, 9, 9, 9, 12, 20, 33, 44}));
-
+        ScriptedSource source(ScriptedSource::valuesFor(numbers));
         drawSixNumbers(boxes, source);
-
-        const qsizetype firstPassOfBox1 = boxes.log.indexOf("set 1 05");
-        QCOMPARE(boxes.log.mid(firstPassOfBox1, 5),
-                 QStringList({"set 1 05", "colour 1", "read 1", "read 0", "set 1 09"}));
-        const qsizetype lastPass = boxes.log.indexOf("set 5 44");
-        QStringList expected{"set 5 44", "colour 5"};
-        for (int earlier = 4; earlier >= 0; --earlier)
-            expected << "read 5" << QStringLiteral("read %1").arg(earlier);
-        QCOMPARE(boxes.log.mid(lastPass), expected);
-        QCOMPARE(textsOf(boxes), QStringList({"05", "09", "12", "20", "33", "44"}));
+        QCOMPARE(boxes.log.mid(boxes.log.indexOf(passStart), pass.size()), pass);
     }
 
     void boxesTurnGreenAndStayGreen()

@@ -201,7 +201,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, exists);
         const auto window = NumAleat::create();
-        TextBoxArray Text1(window.get(), QStringLiteral("Text1"));
+        TextBoxArray Text1(QStringLiteral("Text1"), numberBoxes(window.get()));
         if (exists) {
             Text1.setText(index, QStringLiteral("07"));
             QCOMPARE(Text1.text(index), QStringLiteral("07"));

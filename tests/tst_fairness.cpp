@@ -42,25 +42,15 @@ private slots:
 
     void hundredThousandClicks()
     {
-        const auto window = NumAleat::create();
-        window->show();
-        QPushButton *draw = button(window.get(), "Command1");
-        const Boxes boxes = numberBoxes(window.get());
-
-        constexpr int Clicks = 100'000;
         std::vector<double> numbers(49);
         std::vector<double> numbersByBox(6 * 49);
-        for (int click = 0; click < Clicks; ++click) {
-            QTest::mouseClick(draw, Qt::LeftButton);
-            QString problem;
-            const std::array<int, 6> drawn = drawnNumbers(boxes, &problem);
-            if (!problem.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("click %1: %2").arg(click).arg(problem)));
+        const QString problem = clickTirage(100'000, nullptr, [&](int, const Drawn &drawn) {
             for (int i = 0; i < 6; ++i) {
                 ++numbers[drawn[i] - 1];
                 ++numbersByBox[i * 49 + drawn[i] - 1];
             }
-        }
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
         const double pNumbers = ChiSquare::pValue(ChiSquare::statistic(numbers), 48);
         double byBox = 0;

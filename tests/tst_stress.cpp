@@ -38,36 +38,32 @@ private slots:
 
     void hundredThousandClicksWithTypingInBetween()
     {
-        const auto window = NumAleat::create();
-        window->show();
-        QPushButton *draw = button(window.get(), "Command1");
-        const Boxes boxes = numberBoxes(window.get());
-
         const QStringList typings{QStringLiteral("7"), QStringLiteral("49"), QStringLiteral("abc"),
                                   QStringLiteral("00000000")};
         std::mt19937 chooser(2026);
         size_t heapAfterWarmUp = 0;
+        size_t heapAtEnd = 0;
         constexpr int Clicks = 100'000;
         constexpr int WarmUp = 1'000;
-        for (int click = 1; click <= Clicks; ++click) {
-            if (click % 5 == 0) {
-                QLineEdit *box = boxes[chooser() % 6];
-                box->setFocus();
-                QTest::keyClicks(box, typings[chooser() % typings.size()]);
-                if (click % 15 == 0)
-                    QTest::keyClick(box, Qt::Key_Backspace);
-                if (click % 35 == 0)
-                    box->insert(QStringLiteral("é ß 六")); // as an input method would
-            }
-            QTest::mouseClick(draw, Qt::LeftButton);
-            QString problem;
-            drawnNumbers(boxes, &problem);
-            if (!problem.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("click %1: %2").arg(click).arg(problem)));
+        const auto typeIntoABox = [&](int click, const Boxes &boxes) {
+            if (click % 5 != 0)
+                return;
+            QLineEdit *box = boxes[chooser() % 6];
+            box->setFocus();
+            QTest::keyClicks(box, typings[chooser() % typings.size()]);
+            if (click % 15 == 0)
+                QTest::keyClick(box, Qt::Key_Backspace);
+            if (click % 35 == 0)
+                box->insert(QStringLiteral("é ß 六")); // as an input method would
+        };
+        const QString problem = clickTirage(Clicks, typeIntoABox, [&](int click, const Drawn &) {
             if (click == WarmUp)
                 heapAfterWarmUp = liveHeapBytes();
-        }
-        const size_t heapAtEnd = liveHeapBytes();
+            if (click == Clicks)
+                heapAtEnd = liveHeapBytes(); // the window still open
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
         qInfo("heap after %d clicks: %zu bytes; after %d: %zu bytes (%+.2f %%)", WarmUp, heapAfterWarmUp, Clicks,
               heapAtEnd, 100.0 * (double(heapAtEnd) - double(heapAfterWarmUp)) / double(heapAfterWarmUp));
         QVERIFY(double(heapAtEnd) <= 1.05 * double(heapAfterWarmUp));

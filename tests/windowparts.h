@@ -3,11 +3,15 @@
 
 // The parts of the window that the tests drive and read, found by name as a
 // user would find them by sight.
+#include "numaleat.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 
 #include <array>
+#include <functional>
 
 using Boxes = std::array<QLineEdit *, 6>;
 
@@ -50,6 +54,34 @@ inline std::array<int, 6> drawnNumbers(const Boxes &boxes, QString *problem)
         numbers[i] = n;
     }
     return numbers;
+}
+
+using Drawn = std::array<int, 6>;
+
+// Clicks "Tirage" `clicks` times on a new, shown window. Before click c
+// (counted from 1), `beforeClick(c, boxes)` may act on the boxes; after it the
+// boxes must show six different numbers from "01" to "49", which go to
+// `afterClick(c, numbers)`. Returns what was wrong at the first click whose
+// boxes were not a valid draw, or an empty string.
+inline QString clickTirage(int clicks, const std::function<void(int, const Boxes &)> &beforeClick,
+                           const std::function<void(int, const Drawn &)> &afterClick)
+{
+    const auto window = NumAleat::create();
+    window->show();
+    QPushButton *tirage = button(window.get(), "Command1");
+    const Boxes boxes = numberBoxes(window.get());
+    for (int click = 1; click <= clicks; ++click) {
+        if (beforeClick)
+            beforeClick(click, boxes);
+        QTest::mouseClick(tirage, Qt::LeftButton);
+        QString problem;
+        const Drawn drawn = drawnNumbers(boxes, &problem);
+        if (!problem.isEmpty())
+            return QStringLiteral("click %1: %2").arg(click).arg(problem);
+        if (afterClick)
+            afterClick(click, drawn);
+    }
+    return {};
 }
 
 #endif

@@ -23,11 +23,12 @@ constexpr float Half = 2.0f;
 
 NumAleat::NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens)
     : ui(std::make_unique<Ui::NumAleat>()),
-      Text1(this, QStringLiteral("Text1")),
       m_random(random ? std::move(random) : std::make_unique<ClockMixedRandom>()),
       m_screens(screens ? std::move(screens) : &QGuiApplication::primaryScreen)
 {
     ui->setupUi(this);
+    Text1 = TextBoxArray(QStringLiteral("Text1"),
+                         {ui->Text1_0, ui->Text1_1, ui->Text1_2, ui->Text1_3, ui->Text1_4, ui->Text1_5});
     connect(ui->Command1, &QPushButton::clicked, this, [this] { route(&NumAleat::Command1_Click); });
     connect(ui->Command2, &QPushButton::clicked, this, [this] { route(&NumAleat::Command2_Click); });
 }

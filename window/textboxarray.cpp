@@ -2,20 +2,17 @@
 
 #include "programerror.h"
 
-TextBoxArray::TextBoxArray(const QWidget *form, const QString &name)
-    : m_form(form),
-      m_name(name)
+#include <algorithm>
+
+TextBoxArray::TextBoxArray(const QString &name, const Boxes &boxes)
+    : m_name(name)
 {
+    std::copy(boxes.begin(), boxes.end(), m_boxes.begin());
 }
 
 QLineEdit *TextBoxArray::box(int index, const QString &operation) const
 {
-    QLineEdit *found = nullptr;
-    if (index >= 0 && index < Count) {
-        if (!m_boxes[index])
-            m_boxes[index] = m_form->findChild<QLineEdit *>(QStringLiteral("%1_%2").arg(m_name).arg(index));
-        found = m_boxes[index];
-    }
+    QLineEdit *found = index >= 0 && index < Count ? m_boxes[index].data() : nullptr;
     if (!found)
         throw ProgramError(ProgramError::Code::ControlNotFound,
                            QStringLiteral("%1(%2)").arg(m_name).arg(index), operation);

@@ -8,13 +8,16 @@
 
 #include <array>
 
-// A row of six text boxes that share one name and are told apart by index: the
-// boxes NAME_0 to NAME_5 of a form, found when first used. A box that does not
-// exist, or no longer does, is an error when it is used.
+// A row of six text boxes that share one name and are told apart by index. A
+// box that is missing, or has been deleted since, is a ProgramError when it is
+// used.
 class TextBoxArray : public NumberBoxes
 {
 public:
-    TextBoxArray(const QWidget *form, const QString &name);
+    using Boxes = std::array<QLineEdit *, Count>;
+
+    TextBoxArray() = default;
+    TextBoxArray(const QString &name, const Boxes &boxes);
 
     QString text(int index) const override;
     void setText(int index, const QString &text) override;
@@ -23,9 +26,8 @@ public:
 private:
     QLineEdit *box(int index, const QString &operation) const;
 
-    const QWidget *m_form;
     QString m_name;
-    mutable std::array<QPointer<QLineEdit>, Count> m_boxes; // the boxes found so far
+    std::array<QPointer<QLineEdit>, Count> m_boxes;
 };
 
 #endif
