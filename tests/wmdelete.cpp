@@ -43,7 +43,9 @@ int main(int argc, char *argv[])
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
+    // A round trip: once the server has answered, it has handled the message, which
+    // a disconnect straight after a flush can otherwise lose.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return EXIT_SUCCESS;
 }
