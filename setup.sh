@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up a Debian machine for "6 Numéros sur 49", builds it, then either
 # starts the program or runs the whole test suite without a display.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Baseline for the start-up benchmark: a bare Qt window with the same ten
 // widgets at the same places, and nothing else: no layout file, style sheet,
 // icon, translation or font substitutes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One click on "Tirage" through the real handler, against a baseline measured
 // in the same run: the same six text and colour updates on the same boxes,
 // without the draw's logic. Qt's offscreen platform; medians of nanoseconds.

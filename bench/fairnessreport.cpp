@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fairness report: draws N combinations through the program's own draw and
 // random source and prints the tests that gaming regulators ask of a random
 // number generator (frequency, runs, serial correlation), each judged at 99 %

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MEMORYBOXES_H
 #define MEMORYBOXES_H
 

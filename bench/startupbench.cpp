@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the real program until its window is first painted, and its
 // peak resident memory, against the bare ten-widget window of barewindow.cpp,
 // in one Xvfb server started here. Medians over several runs of each,

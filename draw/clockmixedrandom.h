@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CLOCKMIXEDRANDOM_H
 #define CLOCKMIXEDRANDOM_H
 

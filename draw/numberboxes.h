@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef NUMBERBOXES_H
 #define NUMBERBOXES_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sixnumbers.h"
 
 #include "numberboxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef SIXNUMBERS_H
 #define SIXNUMBERS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef SCRIPTEDSOURCE_H
 #define SCRIPTEDSOURCE_H
 

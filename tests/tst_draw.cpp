@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numberboxes.h"
 #include "scriptedsource.h"
 #include "sixnumbers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's three events as a user meets them: the load that centres the
 // window, "Tirage", "Quitter", and the fatal errors that end the program.
 #include "numaleat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hundred thousand clicks on "Tirage" through the real window and its real
 // random source: every click shows six different numbers from "01" to "49",
 // and every number comes out as often as chance allows, in every box.

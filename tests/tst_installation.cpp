@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as it is installed: desktop entry, AppStream metainfo, icons, an
 // install into a scratch prefix, the Debian package (started under Xvfb), and
 // the Windows version information.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it looks before the first draw: layout, colours, fonts, icon,
 // focus, texts and identity.
 #include "identity.h"

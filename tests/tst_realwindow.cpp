@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real X server (Xvfb), driven with real mouse events
 // (xdotool) and looked at through screenshots of the whole screen (ImageMagick).
 #include "xsession.h"

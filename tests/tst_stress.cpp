@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hundred thousand clicks on "Tirage", with text typed into the boxes in
 // between: every click still shows six different numbers from "01" to "49", and
 // the program's heap does not grow with the clicks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef WINDOWPARTS_H
 #define WINDOWPARTS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: asks an X window to close the way a window manager does, with a
 // WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol.
 //

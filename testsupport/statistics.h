@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef STATISTICS_H
 #define STATISTICS_H
 

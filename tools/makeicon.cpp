@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build tool: turns the two target images into the program's icon files.
 //
 //   makeicon XPM32 XPM16 ICO PNG32 PNG16

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FATALERROR_H
 #define FATALERROR_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numaleat.h"
 
 #include "ui_numaleat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef NUMALEAT_H
 #define NUMALEAT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PROGRAMERROR_H
 #define PROGRAMERROR_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textboxarray.h"
 
 #include "programerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXTBOXARRAY_H
 #define TEXTBOXARRAY_H
 

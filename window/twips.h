@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TWIPS_H
 #define TWIPS_H
 
