@@ -105,3 +105,8 @@ else()
     epoch_of_date(NUMALEAT_SOURCE_DATE_EPOCH ${NUMALEAT_RELEASE_DATE})
 endif()
 message(STATUS "SOURCE_DATE_EPOCH of this build: ${NUMALEAT_SOURCE_DATE_EPOCH}")
+# Every custom command of the build runs with that date, as it would under
+# dpkg-buildpackage: rcc writes it into the program as the resources' time
+# instead of the time the icon file was made.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+             "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${NUMALEAT_SOURCE_DATE_EPOCH}")

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The program as it is installed: desktop entry, AppStream metainfo, icons, an
-// install into a scratch prefix, the Debian package (started under Xvfb), and
-// the Windows version information.
+// install into a scratch prefix, the Debian packages (the program's, started
+// under Xvfb, and its debug symbols) as lintian judges them, and the Windows
+// version information.
 #include "xsession.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,9 +41,9 @@ QStringList filesUnder(const QString &root)
 {
     QStringList files;
     QDir dir(root);
-    for (const QString &path : dir.entryList(QDir::Files | QDir::NoDotAndDotDot))
+    for (const QString &path : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
         files.append(path);
-    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         for (const QString &path : filesUnder(dir.filePath(sub)))
             files.append(sub + u'/' + path);
     files.sort();
@@ -49,12 +53,39 @@ QStringList filesUnder(const QString &root)
 QStringList installedFiles(const QString &prefix)
 {
     return QStringList{
-        prefix + QStringLiteral("bin/numaleat"),
+        prefix + QStringLiteral("games/numaleat"),
         prefix + QStringLiteral("share/applications/%1.desktop").arg(AppId),
+        prefix + QStringLiteral("share/doc/numaleat/changelog.gz"),
+        prefix + QStringLiteral("share/doc/numaleat/copyright"),
         prefix + QStringLiteral("share/icons/hicolor/16x16/apps/%1.png").arg(AppId),
         prefix + QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(AppId),
+        prefix + QStringLiteral("share/man/man6/numaleat.6.gz"),
         prefix + QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
     };
+}
+
+QString field(const QString &package, const QString &name)
+{
+    return run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package, name}).output.trimmed();
+}
+
+// The build-id that names a program file's debug symbols, in hexadecimal.
+QString buildId(const QString &elfFile)
+{
+    const QString notes = run(QStringLiteral("readelf"), {QStringLiteral("-n"), elfFile}).output;
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Build ID: ([0-9a-f]+)")).match(notes);
+    return match.captured(1);
+}
+
+QStringList sectionNames(const QString &elfFile)
+{
+    const QString table = run(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), elfFile}).output;
+    QStringList names;
+    const QRegularExpression section(QStringLiteral(R"(^\s*\[\s*\d+\]\s+(\S+))"),
+                                     QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &match : section.globalMatch(table))
+        names.append(match.captured(1));
+    return names;
 }
 
 } // namespace
@@ -63,7 +94,32 @@ class TestInstallation : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_packages;
+    QString m_deb;   // the program's package
+    QString m_ddeb;  // its debug symbols
+    QString m_unpacked;
+
 private slots:
+    // cpack makes both packages, once, as the README's package command does.
+    void initTestCase()
+    {
+        const Result pack = run(QStringLiteral("cpack"),
+                                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                 QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                                 m_packages.path()});
+        QVERIFY2(pack.status == 0, qPrintable(pack.output));
+        const QDir folder(m_packages.path());
+        const QStringList debs = folder.entryList({QStringLiteral("*.deb")});
+        const QStringList ddebs = folder.entryList({QStringLiteral("*.ddeb")});
+        QCOMPARE(debs, QStringList{QStringLiteral("numaleat_1.0.0.19_amd64.deb")});
+        QCOMPARE(ddebs, QStringList{QStringLiteral("numaleat-dbgsym_1.0.0.19_amd64.ddeb")});
+        m_deb = folder.filePath(debs.first());
+        m_ddeb = folder.filePath(ddebs.first());
+        m_unpacked = folder.filePath(QStringLiteral("root"));
+        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_deb, m_unpacked}).status, 0);
+        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_ddeb, m_unpacked}).status, 0);
+    }
+
     void desktopEntryIsValid()
     {
         const QString entry = QStringLiteral(NUMALEAT_DESKTOP_FILE);
@@ -96,6 +152,8 @@ private slots:
         QVERIFY(metainfo.contains(QStringLiteral("<name>6 Numéros sur 49</name>")));
         QVERIFY(metainfo.contains(QStringLiteral("<release version=\"1.00.0019\" date=\"")));
         QVERIFY(metainfo.contains(QStringLiteral("/docs/screenshot.png</image>")));
+        QVERIFY(metainfo.contains(QStringLiteral("<metadata_license>CC0-1.0</metadata_license>")));
+        QVERIFY(metainfo.contains(QStringLiteral("<project_license>MIT</project_license>")));
     }
 
     void installHoldsEveryFile()
@@ -117,35 +175,133 @@ private slots:
     // started from the unpacked package.
     void debianPackage()
     {
-        QTemporaryDir scratch;
-        const Result pack = run(QStringLiteral("cpack"),
-                                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                 QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), scratch.path()});
-        QVERIFY2(pack.status == 0, qPrintable(pack.output));
-        const QStringList packages = QDir(scratch.path()).entryList({QStringLiteral("*.deb")});
-        QCOMPARE(packages.size(), 1);
-        const QString deb = scratch.filePath(packages.first());
-        qInfo("package %s", qPrintable(packages.first()));
-
-        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version")}).output.trimmed(),
-                 QStringLiteral("1.0.0.19"));
-        const QString depends =
-            run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}).output.trimmed();
+        qInfo("package %s", qPrintable(QFileInfo(m_deb).fileName()));
+        QCOMPARE(field(m_deb, QStringLiteral("Version")), QStringLiteral("1.0.0.19"));
+        QCOMPARE(field(m_deb, QStringLiteral("Section")), QStringLiteral("games"));
+        const QString depends = field(m_deb, QStringLiteral("Depends"));
         qInfo("Depends: %s", qPrintable(depends));
         // worked out from the libraries the program links
         QVERIFY(depends.contains(QStringLiteral("libqt6widgets6")));
         QVERIFY(depends.contains(QStringLiteral("libc6")));
 
+        QTemporaryDir scratch;
         const QString unpacked = scratch.filePath(QStringLiteral("root"));
-        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked}).status, 0);
+        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_deb, unpacked}).status, 0);
         qInfo("files: %s", qPrintable(filesUnder(unpacked).join(u' ')));
         QCOMPARE(filesUnder(unpacked), installedFiles(QStringLiteral("usr/")));
 
         const XServer server(QSize(1024, 768));
         QVERIFY(server.isRunning());
-        Program program(server, unpacked + QStringLiteral("/usr/bin/numaleat"));
+        Program program(server, unpacked + QStringLiteral("/usr/games/numaleat"));
         QVERIFY2(!program.window().isEmpty(), "the packaged program showed no window");
         QCOMPARE(program.caption(), QStringLiteral("6 Numéros sur 49"));
+    }
+
+    // The program file carries no debug information but names the file that
+    // holds it, in the debug-symbol package, by its build-id.
+    void debugSymbolPackage()
+    {
+        QCOMPARE(field(m_ddeb, QStringLiteral("Package")), QStringLiteral("numaleat-dbgsym"));
+        QCOMPARE(field(m_ddeb, QStringLiteral("Depends")), QStringLiteral("numaleat (= 1.0.0.19)"));
+
+        const QString program = m_unpacked + QStringLiteral("/usr/games/numaleat");
+        const QString id = buildId(program);
+        qInfo("build-id %s", qPrintable(id));
+        QVERIFY(id.size() >= 32);
+        const QString debugFile = QStringLiteral("usr/lib/debug/.build-id/%1/%2.debug").arg(id.left(2), id.mid(2));
+        QCOMPARE(field(m_ddeb, QStringLiteral("Build-Ids")), id);
+
+        QTemporaryDir scratch;
+        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_ddeb, scratch.path()}).status, 0);
+        QCOMPARE(filesUnder(scratch.path()), QStringList{debugFile});
+        QVERIFY(QFileInfo(scratch.filePath(QStringLiteral("usr/share/doc/numaleat-dbgsym"))).isSymLink());
+        QCOMPARE(QFileInfo(scratch.filePath(QStringLiteral("usr/share/doc/numaleat-dbgsym"))).symLinkTarget(),
+                 scratch.filePath(QStringLiteral("usr/share/doc/numaleat")));
+
+        const QStringList programSections = sectionNames(program);
+        QVERIFY(!programSections.contains(QStringLiteral(".debug_info")));
+        QVERIFY(programSections.contains(QStringLiteral(".gnu_debuglink")));
+        QVERIFY(sectionNames(scratch.filePath(debugFile)).contains(QStringLiteral(".debug_info")));
+        const QString link = run(QStringLiteral("readelf"), {QStringLiteral("--string-dump=.gnu_debuglink"), program}).output;
+        QVERIFY2(link.contains(id.mid(2) + QStringLiteral(".debug")), qPrintable(link));
+    }
+
+    // Every file and folder of both packages carries the build's date, which
+    // is the last commit's, never the time the package was made.
+    void packageDates()
+    {
+        // dpkg-deb shows local times, as this process reckons them
+        const QDateTime date = QDateTime::fromSecsSinceEpoch(NUMALEAT_SOURCE_DATE_EPOCH);
+        const QString expected = date.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        for (const QString &package : {m_deb, m_ddeb}) {
+            const Result listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
+            QCOMPARE(listing.status, 0);
+            for (const QString &line : listing.output.split(u'\n', Qt::SkipEmptyParts))
+                QVERIFY2(line.contains(expected), qPrintable(QStringLiteral("%1 in %2").arg(line, package)));
+        }
+    }
+
+    // No error and no warning; the informational tags left are the ones the
+    // README explains, and no other.
+    void lintianAcceptsThePackages()
+    {
+        const Result lintian = run(QStringLiteral("lintian"),
+                                   {QStringLiteral("--display-info"), QStringLiteral("--pedantic"),
+                                    QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb, m_ddeb});
+        qInfo("lintian: %s", qPrintable(lintian.output.trimmed()));
+        QVERIFY(lintian.status >= 0);
+        QStringList tags;
+        for (const QString &line : lintian.output.split(u'\n', Qt::SkipEmptyParts))
+            if (QRegularExpression(QStringLiteral("^[EWIPX]: ")).match(line).hasMatch())
+                tags.append(line.section(u' ', 0, 2));
+        tags.sort();
+        const QStringList expected{
+            QStringLiteral("I: numaleat-dbgsym: cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package"),
+            QStringLiteral("I: numaleat: binary-has-unneeded-section"),
+        };
+        QCOMPARE(tags, expected);
+    }
+
+    // The changelog's last entry is this version's, by the package's
+    // maintainer, on the release date.
+    void changelogNamesThisRelease()
+    {
+        const Result changelog = run(QStringLiteral("gzip"), {QStringLiteral("-dc"),
+                                     m_unpacked + QStringLiteral("/usr/share/doc/numaleat/changelog.gz")});
+        QCOMPARE(changelog.status, 0);
+        const QStringList lines = changelog.output.split(u'\n');
+        QVERIFY(lines.first().startsWith(QStringLiteral("numaleat (%1) ").arg(field(m_deb, QStringLiteral("Version")))));
+        QString trailer;
+        for (const QString &line : lines)
+            if (trailer.isEmpty() && line.startsWith(QStringLiteral(" -- ")))
+                trailer = line;
+        QVERIFY2(trailer.startsWith(QStringLiteral(" -- %1  ").arg(field(m_deb, QStringLiteral("Maintainer")))),
+                 qPrintable(trailer));
+        const QDateTime date = QLocale::c().toDateTime(trailer.section(QStringLiteral("  "), 1).trimmed(),
+                                                       QStringLiteral("ddd, dd MMM yyyy HH:mm:ss +0000"));
+        QVERIFY2(date.isValid(), qPrintable(trailer));
+        QCOMPARE(date.date().toString(Qt::ISODate), QStringLiteral(NUMALEAT_RELEASE_DATE));
+    }
+
+    // The copyright file is Debian's machine-readable format, with the
+    // licence's text exactly as LICENSE has it.
+    void copyrightFileHoldsTheLicence()
+    {
+        QFile file(m_unpacked + QStringLiteral("/usr/share/doc/numaleat/copyright"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString copyright = QString::fromUtf8(file.readAll());
+        QVERIFY(copyright.startsWith(
+            QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+        QVERIFY(copyright.contains(QStringLiteral("\nFiles: *\nCopyright: 2026 The NumAleat developers\nLicense: MIT\n")));
+
+        QFile licence(QStringLiteral(SOURCE_DIR "/LICENSE"));
+        QVERIFY(licence.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(licence.readAll());
+        const QString permission = text.mid(text.indexOf(QStringLiteral("Permission is hereby granted"))).trimmed();
+        QString stanza = QStringLiteral("License: MIT\n");
+        for (const QString &line : permission.split(u'\n'))
+            stanza += line.isEmpty() ? QStringLiteral(" .\n") : QStringLiteral(" %1\n").arg(line);
+        QVERIFY(copyright.contains(stanza));
     }
 
     // Two 16-colour images with a 1-bit mask, 32 x 32 and 16 x 16.
