@@ -19,11 +19,11 @@ case "$mode" in run|test) ;; *) usage ;; esac
 
 # What building needs, then what the tests need on top: a real X server and the
 # tools that drive it, the desktop-file and AppStream validators, the Debian
-# packaging tools and the Windows resource compiler.
+# packaging tools and lintian, and the Windows resource compiler.
 packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick pkg-config libxcb1-dev desktop-file-utils appstream
-               dpkg-dev file binutils-mingw-w64-x86-64)
+               dpkg-dev file lintian binutils-mingw-w64-x86-64)
 fi
 
 missing=()
