@@ -255,10 +255,13 @@ private slots:
             if (QRegularExpression(QStringLiteral("^[EWIPX]: ")).match(line).hasMatch())
                 tags.append(line.section(u' ', 0, 2));
         tags.sort();
-        const QStringList expected{
+        QStringList expected{
             QStringLiteral("I: numaleat-dbgsym: cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package"),
             QStringLiteral("I: numaleat: binary-has-unneeded-section"),
         };
+        if (!NUMALEAT_HARDENING) // the sanitizer build, which is never shipped
+            expected.append(QStringLiteral("I: numaleat: hardening-no-bindnow"));
+        expected.sort();
         QCOMPARE(tags, expected);
     }
 
