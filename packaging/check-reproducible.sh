@@ -25,7 +25,7 @@ build_packages() {
     git clone --quiet "$repository" "$clone"
     (
         cd "$clone"
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DNUMALEAT_BENCHMARKS=OFF
         cmake --build build --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
         cd build && cpack -G DEB
     ) >"$clone.log" 2>&1 || { echo "build in $clone failed, see $clone.log" >&2; exit 1; }
