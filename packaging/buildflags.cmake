@@ -7,7 +7,8 @@
 # bound at start (relro, bindnow) and a position-independent executable. The
 # optimisation and debug levels stay the build type's. Off by default with the
 # sanitizers, whose checks the fortified functions would bypass. The folder
-# maps that dpkg-buildflags would add are left to the end of this file.
+# map that dpkg-buildflags would add (for the current folder only) is replaced
+# by the two below.
 find_program(DPKG_BUILDFLAGS_EXECUTABLE dpkg-buildflags)
 if(DPKG_BUILDFLAGS_EXECUTABLE AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT NUMALEAT_SANITIZE)
     set(_hardening_default ON)
@@ -51,8 +52,8 @@ endif()
 # The debug information names source and build files relative to their
 # folders, so that two clones in different folders build the same program file
 # (its build-id is a hash of the whole file, debug information included). The
-# build folder comes last: when it lies inside the source folder its own name
-# must win.
+# build folder comes last: when it lies inside the source folder its own map
+# must win (GCC takes the last map that matches, Clang the longest).
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options(
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
