@@ -1,7 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "toolkit.h"
+#include "displayfailures.h"
+#include "numaleat.h"
+#include "startup.h"
+
+#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    return Toolkit::run(argc, argv);
+    DisplayFailures::reportInFrench();
+    Startup::preferX11();
+    QApplication application(argc, argv);
+    DisplayFailures::refuseUnsupportedColourDepth();
+    Startup::prepareApplication();
+
+    const std::shared_ptr<NumAleat> window = NumAleat::create(); // the toolkit's own hold
+    Global::NumAleat = window;
+    Startup::loadThenShow(window);
+    const int status = QApplication::exec();
+    Global::NumAleat.reset(); // the window must go before the application does
+    return status;
 }

@@ -8,7 +8,7 @@
 #include "numaleat.h"
 #include "textboxarray.h"
 #include "sixnumbers.h"
-#include "toolkit.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    Toolkit::prepareApplication();
+    Startup::prepareApplication();
     const int samples = argc > 1 ? std::max(3, atoi(argv[1])) : 31;
 
     const std::shared_ptr<NumAleat> window = NumAleat::create();

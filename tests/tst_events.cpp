@@ -4,7 +4,7 @@
 #include "numaleat.h"
 #include "programerror.h"
 #include "scriptedsource.h"
-#include "toolkit.h"
+#include "startup.h"
 #include "windowparts.h"
 
 #include <QApplication>
@@ -76,14 +76,14 @@ class TestEvents : public QObject
     {
         auto window = NumAleat::create(std::move(random));
         Global::NumAleat = window;
-        Toolkit::start(window);
+        Startup::loadThenShow(window);
         if (!QTest::qWaitFor([&] { return window->isVisible(); }))
             qFatal("the window never showed");
         return window;
     }
 
 private slots:
-    void initTestCase() { Toolkit::prepareApplication(); }
+    void initTestCase() { Startup::prepareApplication(); }
 
     void cleanup()
     {
@@ -101,7 +101,7 @@ private slots:
             visibleWhenScreenRead.append(window->isVisible());
             return QGuiApplication::primaryScreen();
         });
-        Toolkit::start(window);
+        Startup::loadThenShow(window);
         QTRY_VERIFY(window->isVisible());
         QCOMPARE(visibleWhenScreenRead, QList<bool>({false, false}));
 
@@ -238,7 +238,7 @@ private slots:
         });
         const QPoint before = window->pos();
 
-        const Ending ending = runUntilTheProgramEnds([&] { Toolkit::start(window); });
+        const Ending ending = runUntilTheProgramEnds([&] { Startup::loadThenShow(window); });
 
         QCOMPARE(ending.status, 1);
         QCOMPARE(ending.text, QStringLiteral("Une erreur a interrompu le programme, qui va se fermer."));
@@ -268,6 +268,43 @@ private slots:
         for (QLineEdit *box : boxes)
             texts.append(box->text());
         QCOMPARE(texts, QStringList({"", "", "", "typed", "typed"}));
+    }
+
+    // Enter presses the button that has the focus, as Space does; in a box
+    // Enter and Esc press nothing, and neither button becomes a default button.
+    void enterPressesOnlyTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("draws");
+        QTest::newRow("Enter on Tirage") << "Command1" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on Tirage") << "Command1" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Esc on Tirage") << "Command1" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter in a box") << "Text1_2" << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter in a box") << "Text1_2" << int(Qt::Key_Enter) << false;
+        QTest::newRow("Esc in a box") << "Text1_2" << int(Qt::Key_Escape) << false;
+    }
+
+    void enterPressesOnlyTheFocusedButton()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(bool, draws);
+        const std::shared_ptr<NumAleat> window = startedWindow(
+            std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *target = window->findChild<QWidget *>(focused);
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+
+        const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(target, Qt::Key(key), keypad);
+
+        QCOMPARE(boxTexts(window.get()),
+                 draws ? QStringList({"04", "08", "15", "16", "23", "42"}) : QStringList(6, QString()));
+        QVERIFY(!button(window.get(), "Command1")->isDefault());
+        QVERIFY(!button(window.get(), "Command2")->isDefault());
     }
 
     void refusedCloseIsReportedAndEndsTheProgram()

@@ -4,7 +4,7 @@
 // and every number comes out as often as chance allows, in every box.
 #include "statistics.h"
 #include "numaleat.h"
-#include "toolkit.h"
+#include "startup.h"
 #include "windowparts.h"
 
 #include <QTest>
@@ -18,7 +18,7 @@ class TestFairness : public QObject
     static constexpr double Threshold = 1e-6;
 
 private slots:
-    void initTestCase() { Toolkit::prepareApplication(); }
+    void initTestCase() { Startup::prepareApplication(); }
 
     void chiSquareKnownValues_data()
     {

@@ -3,7 +3,7 @@
 // focus, texts and identity.
 #include "identity.h"
 #include "numaleat.h"
-#include "toolkit.h"
+#include "startup.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -44,7 +44,7 @@ class TestLayout : public QObject
 private slots:
     void initTestCase()
     {
-        Toolkit::prepareApplication();
+        Startup::prepareApplication();
         window = NumAleat::create();
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -3,7 +3,7 @@
 // between: every click still shows six different numbers from "01" to "49", and
 // the program's heap does not grow with the clicks.
 #include "numaleat.h"
-#include "toolkit.h"
+#include "startup.h"
 #include "windowparts.h"
 
 #include <QTest>
@@ -35,7 +35,7 @@ class TestStress : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Toolkit::prepareApplication(); }
+    void initTestCase() { Startup::prepareApplication(); }
 
     void hundredThousandClicksWithTypingInBetween()
     {

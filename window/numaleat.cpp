@@ -4,14 +4,15 @@
 #include "ui_numaleat.h"
 
 #include "clockmixedrandom.h"
-#include "fatalerror.h"
 #include "programerror.h"
 #include "sixnumbers.h"
 #include "twips.h"
+#include "x11frame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 std::shared_ptr<NumAleat> Global::NumAleat;
 
@@ -68,18 +69,20 @@ bool NumAleat::route(Handler handler)
 }
 
 // Centres the window on the whole screen, task bars included: first the top,
-// then the left, each from the window's outer size.
+// then the left, each from the window's outer size. Each block holds the
+// screen for one extent: obtained, read, and released at the block's end,
+// before the next outer size is read.
 void NumAleat::Form_Load()
 {
-    const float windowHeight = Twips::fromPixels(frameGeometry().height());
+    const float windowHeight = outerHeight();
     {
         const QScreen *screen = obtainScreen();
-        setTop(Twips::fromPixels(screen->geometry().height()) / Half - windowHeight / Half);
+        setTop(*screen, Twips::fromPixels(screen->geometry().height()) / Half - windowHeight / Half);
     }
-    const float windowWidth = Twips::fromPixels(frameGeometry().width());
+    const float windowWidth = outerWidth();
     {
         const QScreen *screen = obtainScreen();
-        setLeft(Twips::fromPixels(screen->geometry().width()) / Half - windowWidth / Half);
+        setLeft(*screen, Twips::fromPixels(screen->geometry().width()) / Half - windowWidth / Half);
     }
 }
 
@@ -96,6 +99,28 @@ void NumAleat::Command2_Click()
                            QStringLiteral("fermer la fenêtre"));
 }
 
+float NumAleat::outerHeight()
+{
+    return Twips::fromPixels(outerSize().height());
+}
+
+float NumAleat::outerWidth()
+{
+    return Twips::fromPixels(outerSize().width());
+}
+
+// Once the window has been shown Qt knows its frame. Before that the window
+// manager is asked, once, what it will add.
+QSize NumAleat::outerSize()
+{
+    const QSize frame = frameGeometry().size();
+    if (frame != size())
+        return frame;
+    if (!m_expectedFrame)
+        m_expectedFrame = X11Frame::expectedExtents(this);
+    return size().grownBy(*m_expectedFrame);
+}
+
 QScreen *NumAleat::obtainScreen() const
 {
     QScreen *screen = m_screens();
@@ -105,12 +130,22 @@ QScreen *NumAleat::obtainScreen() const
     return screen;
 }
 
-void NumAleat::setTop(float twips)
+void NumAleat::setTop(const QScreen &screen, float twips)
 {
-    move(pos().x(), Twips::toPixels(twips));
+    moveFrame({pos().x(), screen.geometry().top() + Twips::toPixels(twips)});
 }
 
-void NumAleat::setLeft(float twips)
+void NumAleat::setLeft(const QScreen &screen, float twips)
 {
-    move(Twips::toPixels(twips), pos().y());
+    moveFrame({screen.geometry().left() + Twips::toPixels(twips), pos().y()});
+}
+
+void NumAleat::moveFrame(QPoint topLeft)
+{
+    move(topLeft);
+    // Once the X window exists (it does when the window manager has been asked
+    // about the frame), Qt takes a move for one of the client area, and the
+    // window manager would put the frame's top-left elsewhere.
+    if (QWindow *handle = windowHandle())
+        handle->setFramePosition(topLeft);
 }

@@ -7,8 +7,11 @@
 
 #include <QWidget>
 
+#include <QMargins>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QScreen;
 
@@ -59,14 +62,22 @@ private:
     // Qt's event loop.
     bool route(Handler handler);
 
+    // The window's outer height and width in twips: frame and title bar included.
+    float outerHeight();
+    float outerWidth();
+    QSize outerSize();
+
     QScreen *obtainScreen() const;
-    void setTop(float twips);
-    void setLeft(float twips);
+    // Top and left of the window's frame, measured from the screen's top-left corner.
+    void setTop(const QScreen &screen, float twips);
+    void setLeft(const QScreen &screen, float twips);
+    void moveFrame(QPoint topLeft);
 
     std::unique_ptr<Ui::NumAleat> ui;
     TextBoxArray Text1;
     std::unique_ptr<RandomSource> m_random;
     ScreenSource m_screens;
+    std::optional<QMargins> m_expectedFrame; // what the window manager will add, once asked
 };
 
 namespace Global {

@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-// A failed operation on the window, a control, the screen or the toolkit.
+// A failed operation on the window, a control, the screen, the display or Qt.
 // Nothing in the program catches it but the event routing, which reports it
-// and ends the program.
+// with reportFatalError() and so ends the program.
 class ProgramError : public std::runtime_error
 {
 public:
@@ -16,22 +16,41 @@ public:
         ControlNotFound = 1,
         NoScreen = 2,
         CloseRefused = 3,
+        NoDisplay = 4,
+        UnsupportedColourDepth = 5,
+        DisplayLost = 6,
+        QtFailure = 7,
         Unexpected = 99,
     };
 
-    ProgramError(Code code, QString object, QString operation);
+    // `qtMessage`: what Qt itself said about the failure, if it said anything.
+    ProgramError(Code code, QString object, QString operation, QString qtMessage = {});
 
     Code code() const { return m_code; }
     QString object() const { return m_object; }
     QString operation() const { return m_operation; }
+    QString qtMessage() const { return m_qtMessage; }
 
     // "Code 1 : contrôle introuvable"
     QString codeText() const;
+
+    // False when the display itself failed, or Qt stopped: then no window,
+    // not even a message, can be shown any more.
+    bool canBeShownInAWindow() const;
 
 private:
     Code m_code;
     QString m_object;
     QString m_operation;
+    QString m_qtMessage;
 };
+
+// The exit status of a run that ended in a fatal error.
+inline constexpr int FatalErrorExitStatus = 1;
+
+// Tells the user what failed, on standard error and, where a window can still
+// be shown, in a modal message. Then ends the program with FatalErrorExitStatus:
+// by ending the event loop, or at once when nothing can be shown any more.
+void reportFatalError(const ProgramError &error);
 
 #endif

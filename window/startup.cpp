@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "toolkit.h"
+#include "startup.h"
 
+#include "closeondestroy.h"
+#include "enterpressesbutton.h"
 #include "identity.h"
 #include "numaleat.h"
 
@@ -12,7 +14,16 @@
 #include <QTimer>
 #include <QTranslator>
 
-void Toolkit::prepareApplication()
+void Startup::preferX11()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Qt reads this before it looks at -platform, which overrides it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb;wayland");
+#endif
+}
+
+void Startup::prepareApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("numaleat"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(Identity::DisplayVersion));
@@ -35,26 +46,19 @@ void Toolkit::prepareApplication()
     QFont::insertSubstitutions(QStringLiteral("Bookman Old Style"), {QStringLiteral("URW Bookman")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+
+    EnterPressesButton::install();
+    CloseOnDestroy::install();
 }
 
-void Toolkit::start(const std::shared_ptr<NumAleat> &window)
+void Startup::loadThenShow(const std::shared_ptr<NumAleat> &window)
 {
+    // The load waits for the event loop: a fatal error in Form_Load is
+    // reported in a modal message and ends the program by ending that loop,
+    // with status 1, which only a running loop can do.
     QTimer::singleShot(0, window.get(), [window = std::weak_ptr(window)] {
         const std::shared_ptr<NumAleat> loading = window.lock();
         if (loading && loading->load())
             loading->show();
     });
-}
-
-int Toolkit::run(int &argc, char **argv)
-{
-    QApplication application(argc, argv);
-    prepareApplication();
-
-    const std::shared_ptr<NumAleat> window = NumAleat::create(); // the toolkit's own hold
-    Global::NumAleat = window;
-    start(window);
-    const int status = QApplication::exec();
-    Global::NumAleat.reset(); // the window must go before the application does
-    return status;
 }

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#ifndef STARTUP_H
+#define STARTUP_H
+
+#include <memory>
+
+class NumAleat;
+
+// The program's start-up steps around Qt, in the order main() takes them.
+namespace Startup {
+
+// Before the application is made: where an X display is named (DISPLAY, as
+// XWayland names one on a Wayland desktop) the program runs on X, where it
+// can place its window; otherwise on Wayland. A platform that the user
+// chose (QT_QPA_PLATFORM, -platform) still wins.
+void preferX11();
+
+// Once the application is made: identity, French language and locale, style,
+// font substitutes, and the desktop behaviour Qt lacks (Enter on a focused
+// button, the end of a window destroyed by another program).
+void prepareApplication();
+
+// Once the event loop runs: raises the window's load event, then shows the
+// window unless the load ended in a fatal error.
+void loadThenShow(const std::shared_ptr<NumAleat> &window);
+
+} // namespace Startup
+
+#endif
