@@ -17,13 +17,14 @@ usage() { echo "usage: $0 run|test" >&2; exit 2; }
 mode=$1
 case "$mode" in run|test) ;; *) usage ;; esac
 
-# What building needs, then what the tests need on top: a real X server and the
-# tools that drive it, the desktop-file and AppStream validators, the Debian
+# What building needs, then what the tests need on top: a real X server, the
+# tools that drive and look at it, a window manager, a Wayland compositor and
+# Qt's Wayland platform, the desktop-file and AppStream validators, the Debian
 # packaging tools and lintian, and the Windows resource compiler.
-packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-urw-base35)
+packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
-    packages+=(xvfb xdotool imagemagick pkg-config libxcb1-dev desktop-file-utils appstream
-               dpkg-dev file lintian binutils-mingw-w64-x86-64)
+    packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox weston qt6-wayland
+               desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64)
 fi
 
 missing=()

@@ -183,6 +183,8 @@ private slots:
         // worked out from the libraries the program links
         QVERIFY(depends.contains(QStringLiteral("libqt6widgets6")));
         QVERIFY(depends.contains(QStringLiteral("libc6")));
+        // for a Wayland desktop without XWayland
+        QCOMPARE(field(m_deb, QStringLiteral("Recommends")), QStringLiteral("qt6-wayland"));
 
         QTemporaryDir scratch;
         const QString unpacked = scratch.filePath(QStringLiteral("root"));

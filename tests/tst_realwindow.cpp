@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The real program in a real X server (Xvfb), driven with real mouse events
-// (xdotool) and looked at through screenshots of the whole screen (ImageMagick).
+// The real program in real X servers (Xvfb), bare or under a window manager
+// (openbox), beside or inside a Wayland compositor (weston), driven with real
+// mouse and key events (xdotool) and looked at through screenshots of the
+// whole screen (ImageMagick).
 #include "xsession.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cmath>
-#include <memory>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -19,6 +23,68 @@ const QRect TirageRect(136, 112, 49, 25);
 const QRect QuitterRect(200, 112, 49, 25);
 const QRect Label2Rect(48, 8, 289, 17);
 const QRect Label1Rect(88, 88, 217, 17);
+const QColor WindowRed(192, 0, 0);
+const QColor Green(0, 255, 0);
+
+enum class WindowManager { None, Openbox };
+
+// How the program is started: on a screen of the given size and depth, under
+// a window manager or none, with its environment (the server's) changed by
+// `prepare`, and the command line `arguments`.
+struct Start
+{
+    QSize screen{1024, 768};
+    int depth = 24;
+    WindowManager manager = WindowManager::None;
+    std::function<void(const XServer &, QProcessEnvironment &)> prepare = {};
+    QStringList arguments = {};
+    bool showsAWindow = true;
+};
+
+// The program started on an X server of its own, as `start` says.
+struct Session
+{
+    explicit Session(const Start &start)
+        : server(start.screen, start.depth),
+          showsAWindow(start.showsAWindow)
+    {
+        if (!server.isRunning())
+            return;
+        if (start.manager == WindowManager::Openbox && !windowManager.emplace(server).isRunning())
+            return;
+        QProcessEnvironment environment = server.environment();
+        if (start.prepare)
+            start.prepare(server, environment);
+        program.emplace(server, QStringLiteral(NUMALEAT_BINARY), environment, start.arguments, start.showsAWindow);
+    }
+
+    // Everything started, and the window appeared if one was expected.
+    bool isReady() const { return program && (!showsAWindow || !program->window().isEmpty()); }
+
+    XServer server;
+    bool showsAWindow;
+    std::optional<Openbox> windowManager;
+    std::optional<Program> program;
+};
+
+// The bounding rectangle of the pixels of the window's own red: its client area.
+QRect windowRedArea(const QImage &shot)
+{
+    QRect area;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == WindowRed)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+void removeDisplays(QProcessEnvironment &environment, const QString &runtimeFolder)
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(variable));
+    // Where no compositor listens, so that no Wayland display is found by default.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+}
 
 } // namespace
 
@@ -26,58 +92,116 @@ class TestRealWindow : public QObject
 {
     Q_OBJECT
 
+public:
+    enum class Desktop { OneMonitor, PrimaryMonitorOffTheOrigin, WaylandWithX };
+    Q_ENUM(Desktop)
+    enum class Failure { NoDisplay, DisplayToNothing, UnknownPlatformVariable, UnknownPlatformArgument, EightBitColour };
+    Q_ENUM(Failure)
+    enum class Ending { QuitterClicked, WindowManagersClose, DestroyedByAnotherClient };
+    Q_ENUM(Ending)
+
 private slots:
-    // The window opens with its centre on the centre of the whole screen,
-    // unclamped, however small the screen.
+    // The window opens with its centre on the centre of the whole primary
+    // screen, unclamped, however small the screen, and on X wherever there is
+    // an X display.
     void opensCentred_data()
     {
+        QTest::addColumn<Desktop>("desktop");
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<double>("left"); // exact, in pixels
         QTest::addColumn<double>("top");
-        QTest::newRow("1024 x 768") << QSize(1024, 768) << 320.0 << 313.0;
-        QTest::newRow("1023 x 767, half a pixel") << QSize(1023, 767) << 319.5 << 312.5;
-        QTest::newRow("300 x 100, smaller than the window") << QSize(300, 100) << -42.0 << -21.0;
+        QTest::newRow("1024 x 768") << Desktop::OneMonitor << QSize(1024, 768) << 320.0 << 313.0;
+        QTest::newRow("1023 x 767, half a pixel") << Desktop::OneMonitor << QSize(1023, 767) << 319.5 << 312.5;
+        QTest::newRow("300 x 100, smaller than the window") << Desktop::OneMonitor << QSize(300, 100) << -42.0 << -21.0;
+        // The primary monitor, 1024 x 768, stands at 800,132, right of another.
+        QTest::newRow("primary monitor off the origin")
+            << Desktop::PrimaryMonitorOffTheOrigin << QSize(1824, 900) << 1120.0 << 445.0;
+        QTest::newRow("Wayland session with an X display")
+            << Desktop::WaylandWithX << QSize(1024, 768) << 320.0 << 313.0;
     }
 
     void opensCentred()
     {
+        QFETCH(Desktop, desktop);
         QFETCH(QSize, screen);
         QFETCH(double, left);
         QFETCH(double, top);
-        const XServer server(screen);
-        QVERIFY(server.isRunning());
-        Program program(server, QStringLiteral(NUMALEAT_BINARY));
-        QVERIFY2(!program.window().isEmpty(), "the window never appeared");
+        std::optional<Weston> compositor;
+        if (desktop == Desktop::WaylandWithX)
+            QVERIFY(compositor.emplace().isRunning());
+        const auto prepare = [&](const XServer &server, QProcessEnvironment &environment) {
+            if (desktop == Desktop::PrimaryMonitorOffTheOrigin) {
+                server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("other"),
+                                                      QStringLiteral("800/211x900/238+0+0"), QStringLiteral("screen")});
+                server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*primary"),
+                                                      QStringLiteral("1024/271x768/203+800+132"), QStringLiteral("none")});
+            }
+            if (compositor) {
+                environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                compositor->addTo(environment);
+            }
+        };
+        Session session({.screen = screen, .prepare = prepare});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
 
-        const QRect geometry = program.geometry();
+        const QRect geometry = session.program->geometry();
         qInfo("screen %dx%d: window at %d,%d, %dx%d", screen.width(), screen.height(), geometry.x(),
               geometry.y(), geometry.width(), geometry.height());
-        QCOMPARE(program.caption(), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(session.program->caption(), QStringLiteral("6 Numéros sur 49"));
         QCOMPARE(geometry.size(), QSize(384, 142));
         QVERIFY(std::abs(geometry.x() - left) <= 0.5);
         QVERIFY(std::abs(geometry.y() - top) <= 0.5);
+    }
+
+    // Under a window manager the whole window, frame and title bar included,
+    // opens centred, whatever the screen and the scale.
+    void opensCentredWithItsFrame_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("1024 x 768") << QSize(1024, 768) << QStringLiteral("1");
+        QTest::newRow("1280 x 1024") << QSize(1280, 1024) << QStringLiteral("1");
+        QTest::newRow("1024 x 768, scale 1.5") << QSize(1024, 768) << QStringLiteral("1.5");
+    }
+
+    void opensCentredWithItsFrame()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, scale);
+        const auto scaled = [&](const XServer &, QProcessEnvironment &environment) {
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        };
+        Session session({.screen = screen, .manager = WindowManager::Openbox, .prepare = scaled});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+
+        const QRect client = session.program->geometry();
+        const QRect frame = session.program->frameGeometry();
+        qInfo("screen %dx%d, scale %s: frame at %d,%d, %dx%d, around %dx%d", screen.width(), screen.height(),
+              qPrintable(scale), frame.x(), frame.y(), frame.width(), frame.height(), client.width(),
+              client.height());
+        QVERIFY2(frame.height() > client.height(), "openbox put no frame around the window");
+        QVERIFY(std::abs(frame.x() + frame.width() / 2.0 - screen.width() / 2.0) <= 1);
+        QVERIFY(std::abs(frame.y() + frame.height() / 2.0 - screen.height() / 2.0) <= 1);
     }
 
     // What a user sees: the layout's colours, then six green boxes after a
     // real click on "Tirage".
     void showsTheLayoutThenDrawsOnAClick()
     {
-        const XServer server(QSize(1024, 768));
-        QVERIFY(server.isRunning());
-        Program program(server, QStringLiteral(NUMALEAT_BINARY));
-        QVERIFY(!program.window().isEmpty());
-        const QPoint origin = program.geometry().topLeft();
+        Session session({});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+        const XServer &server = session.server;
+        const QPoint origin = session.program->geometry().topLeft();
 
         const auto colourAt = [&](const QImage &shot, QPoint inWindow) {
             return shot.pixelColor(origin + inWindow);
         };
         // The window may be mapped a moment before it is painted.
         QImage before;
-        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == QColor(192, 0, 0)),
-                                 Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == WindowRed), Timeout);
         before.save(QStringLiteral(TEST_OUTPUT_DIR "/window-before-draw.png"));
-        QCOMPARE(colourAt(before, {2, 2}), QColor(192, 0, 0));
-        QCOMPARE(colourAt(before, {381, 139}), QColor(192, 0, 0));
+        QCOMPARE(colourAt(before, {2, 2}), WindowRed);
+        QCOMPARE(colourAt(before, {381, 139}), WindowRed);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(colourAt(before, boxRect(i).topLeft() + QPoint(6, 6)), QColor(255, 255, 0));
         QCOMPARE(colourAt(before, Label2Rect.topLeft() + QPoint(2, 2)), QColor(192, 192, 255));
@@ -86,11 +210,11 @@ private slots:
         server.click(origin + TirageRect.center());
         QImage after;
         QTRY_VERIFY_WITH_TIMEOUT((after = server.screenshot(),
-                                  colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == QColor(0, 255, 0)),
+                                  colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == Green),
                                  Timeout);
         after.save(QStringLiteral(TEST_OUTPUT_DIR "/window-after-draw.png"));
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(colourAt(after, boxRect(i).topLeft() + QPoint(6, 6)), QColor(0, 255, 0));
+            QCOMPARE(colourAt(after, boxRect(i).topLeft() + QPoint(6, 6)), Green);
             // two dark digits in the middle of the box
             int dark = 0;
             const QRect inner = boxRect(i).adjusted(4, 4, -4, -4);
@@ -106,13 +230,13 @@ private slots:
     void scaledTwiceDrawsSharpAndWhole()
     {
         constexpr int Scale = 2;
-        const XServer server(QSize(1024, 768));
-        QVERIFY(server.isRunning());
-        QProcessEnvironment scaled;
-        scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
-        Program program(server, QStringLiteral(NUMALEAT_BINARY), scaled);
-        QVERIFY(!program.window().isEmpty());
-        const QRect geometry = program.geometry();
+        const auto scaled = [](const XServer &, QProcessEnvironment &environment) {
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
+        };
+        Session session({.prepare = scaled});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+        const XServer &server = session.server;
+        const QRect geometry = session.program->geometry();
         QCOMPARE(geometry, QRect(128, 242, 384 * Scale, 142 * Scale));
         const auto onScreen = [&](QRect inWindow) {
             return QRect(geometry.topLeft() + inWindow.topLeft() * Scale, inWindow.size() * Scale);
@@ -121,7 +245,7 @@ private slots:
         server.click(onScreen(TirageRect).center());
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
-                                  shot.pixelColor(onScreen(boxRect(5)).topLeft() + QPoint(12, 12)) == QColor(0, 255, 0)),
+                                  shot.pixelColor(onScreen(boxRect(5)).topLeft() + QPoint(12, 12)) == Green),
                                  Timeout);
         shot.copy(geometry).save(QStringLiteral(TEST_OUTPUT_DIR "/window-scaled-twice.png"));
 
@@ -155,27 +279,207 @@ private slots:
         }
     }
 
+    // However the window goes, the program ends with status 0.
     void quittingEndsWithStatusZero_data()
     {
-        QTest::addColumn<bool>("fromTheFrame");
-        QTest::newRow("a click on Quitter") << false;
-        QTest::newRow("the window manager's close") << true;
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<WindowManager>("manager");
+        QTest::newRow("a click on Quitter") << Ending::QuitterClicked << WindowManager::None;
+        QTest::newRow("the window manager's close") << Ending::WindowManagersClose << WindowManager::None;
+        QTest::newRow("the window manager's close, under openbox")
+            << Ending::WindowManagersClose << WindowManager::Openbox;
+        QTest::newRow("destroyed by another client") << Ending::DestroyedByAnotherClient << WindowManager::None;
+        QTest::newRow("destroyed by another client, under openbox")
+            << Ending::DestroyedByAnotherClient << WindowManager::Openbox;
     }
 
     void quittingEndsWithStatusZero()
     {
-        QFETCH(bool, fromTheFrame);
-        const XServer server(QSize(1024, 768));
-        QVERIFY(server.isRunning());
-        Program program(server, QStringLiteral(NUMALEAT_BINARY));
-        QVERIFY(!program.window().isEmpty());
+        QFETCH(Ending, ending);
+        QFETCH(WindowManager, manager);
+        Session session({.manager = manager});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+        Program &program = *session.program;
 
-        if (fromTheFrame)
-            server.run(QStringLiteral(WMDELETE_BINARY), {program.window()});
-        else
-            server.click(program.geometry().topLeft() + QuitterRect.center());
+        QElapsedTimer sinceTheEnd;
+        sinceTheEnd.start();
+        switch (ending) {
+        case Ending::QuitterClicked:
+            session.server.click(program.geometry().topLeft() + QuitterRect.center());
+            break;
+        case Ending::WindowManagersClose:
+            session.server.run(QStringLiteral(WMDELETE_BINARY), {program.window()});
+            break;
+        case Ending::DestroyedByAnotherClient: // as xdotool does it: XDestroyWindow
+            session.server.run(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), program.window()});
+            break;
+        }
 
         QCOMPARE(program.exitStatus(), 0);
+        qInfo("ended %lld ms after the request", sinceTheEnd.elapsed());
+    }
+
+    // Tab to a button, then Enter or keypad Enter presses it, as a real
+    // keyboard does on a real desktop.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("tabs"); // from box 0
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Enter on Tirage") << 6 << QStringLiteral("Return");
+        QTest::newRow("keypad Enter on Quitter") << 7 << QStringLiteral("KP_Enter");
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, key);
+        Session session({.manager = WindowManager::Openbox});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+        Program &program = *session.program;
+        const QPoint origin = program.geometry().topLeft();
+        session.server.click(origin + boxRect(0).center()); // the focus in box 0, the window active
+
+        session.server.press(QStringList(tabs, QStringLiteral("Tab")) << key);
+
+        if (key == QLatin1String("KP_Enter")) {
+            QCOMPARE(program.exitStatus(), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(session.server.screenshot().pixelColor(origin + boxRect(5).topLeft() + QPoint(6, 6))
+                                     == Green,
+                                 Timeout);
+    }
+
+    // On Wayland alone (no X display) the program starts, draws and quits
+    // with status 0; the compositor places the window. Weston shows its output
+    // in a window of an X server, which also gives it a pointer to click with.
+    void runsOnWaylandAlone()
+    {
+        const XServer output(QSize(1024, 768));
+        QVERIFY(output.isRunning());
+        const Weston compositor(&output);
+        QVERIFY(compositor.isRunning());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        compositor.addTo(environment);
+        Program program(output, QStringLiteral(NUMALEAT_BINARY), environment, {}, false);
+
+        QRect client;
+        QTRY_VERIFY_WITH_TIMEOUT((client = windowRedArea(output.screenshot())).size() == QSize(384, 142), Timeout);
+        output.click(client.topLeft() + TirageRect.center());
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = output.screenshot(),
+                                  shot.pixelColor(client.topLeft() + boxRect(5).topLeft() + QPoint(6, 6)) == Green),
+                                 Timeout);
+        shot.save(QStringLiteral(TEST_OUTPUT_DIR "/window-on-wayland.png"));
+        output.click(client.topLeft() + QuitterRect.center());
+        QCOMPARE(program.exitStatus(), 0);
+    }
+
+    // A display that cannot serve ends the program with a French report on
+    // standard error and status 1: no abort, no core file, no window.
+    void startupFailuresAreReportedInFrench_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<WindowManager>("manager");
+        QTest::addColumn<QString>("words");
+        const QString noDisplay = QStringLiteral("Code 4 : aucun affichage n’a pu être ouvert");
+        QTest::newRow("no display") << Failure::NoDisplay << WindowManager::None
+                                    << QStringLiteral("Objet : Affichage (ni DISPLAY ni WAYLAND_DISPLAY n’est défini)\n"
+                                                      "Opération : ouvrir l’affichage\n")
+                + noDisplay;
+        QTest::newRow("a DISPLAY that points to nothing")
+            << Failure::DisplayToNothing << WindowManager::None
+            << QStringLiteral("Objet : Affichage X11 « :65000 »\nOpération : ouvrir l’affichage\n") + noDisplay;
+        QTest::newRow("an unknown QT_QPA_PLATFORM") << Failure::UnknownPlatformVariable << WindowManager::None
+                                                    << noDisplay;
+        QTest::newRow("an unknown -platform") << Failure::UnknownPlatformArgument << WindowManager::None
+                                              << noDisplay;
+        const QString eightBits = QStringLiteral("8 bits par pixel\nOpération : afficher les couleurs de la fenêtre "
+                                                 "(au moins 15 bits)\nCode 5 : profondeur de couleur non prise en charge");
+        QTest::newRow("an 8-bit display") << Failure::EightBitColour << WindowManager::None << eightBits;
+        QTest::newRow("an 8-bit display, under openbox")
+            << Failure::EightBitColour << WindowManager::Openbox << eightBits;
+    }
+
+    void startupFailuresAreReportedInFrench()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(WindowManager, manager);
+        QFETCH(QString, words);
+        const QTemporaryDir runtimeFolder;
+        const auto breakTheDisplay = [&](const XServer &, QProcessEnvironment &environment) {
+            const QString display = environment.value(QStringLiteral("DISPLAY"));
+            removeDisplays(environment, runtimeFolder.path());
+            switch (failure) {
+            case Failure::NoDisplay:
+                break;
+            case Failure::DisplayToNothing:
+                environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+                break;
+            case Failure::UnknownPlatformVariable: // with a display that works
+                environment.insert(QStringLiteral("DISPLAY"), display);
+                environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchplatform"));
+                break;
+            case Failure::UnknownPlatformArgument:
+            case Failure::EightBitColour:
+                environment.insert(QStringLiteral("DISPLAY"), display);
+                break;
+            }
+        };
+        const QStringList arguments = failure == Failure::UnknownPlatformArgument
+            ? QStringList{QStringLiteral("-platform"), QStringLiteral("nosuchplatform")}
+            : QStringList{};
+        Session session({.depth = failure == Failure::EightBitColour ? 8 : 24,
+                         .manager = manager,
+                         .prepare = breakTheDisplay,
+                         .arguments = arguments,
+                         .showsAWindow = false});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+        Program &program = *session.program;
+
+        QCOMPARE(program.exitStatus(), 1);
+        const QString report = program.standardError();
+        qInfo("%s", qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("Une erreur a interrompu le programme, qui va se fermer.\nObjet : ")));
+        QVERIFY2(report.contains(words), qPrintable(report));
+        QVERIFY(!program.leftACoreFile());
+        QVERIFY(session.server.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                               QStringLiteral("^6 Num")})
+                    .isEmpty());
+    }
+
+    // The X connection breaks while the window is open: the same French
+    // report, status 1, no core file.
+    void lostDisplayIsReportedInFrench_data()
+    {
+        QTest::addColumn<bool>("serverGoes");
+        QTest::newRow("the X server goes away") << true;
+        QTest::newRow("the X server drops the program (xdotool windowkill)") << false;
+    }
+
+    void lostDisplayIsReportedInFrench()
+    {
+        QFETCH(bool, serverGoes);
+        Session session({});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+        Program &program = *session.program;
+
+        if (serverGoes)
+            session.server.stop();
+        else
+            session.server.run(QStringLiteral("xdotool"), {QStringLiteral("windowkill"), program.window()});
+
+        QCOMPARE(program.exitStatus(), 1);
+        const QString report = program.standardError();
+        qInfo("%s", qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Une erreur a interrompu le programme, qui va se fermer.\n"
+                                                  "Objet : Affichage X11 « %1 »\n")
+                                       .arg(session.server.display())),
+                 qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("Code 6 : connexion à l’affichage rompue")));
+        QVERIFY(!program.leftACoreFile());
     }
 };
 

@@ -2,33 +2,59 @@
 #ifndef XSESSION_H
 #define XSESSION_H
 
-// Real X servers (Xvfb) for tests, the program running on one, and the tools
-// that look at it (ImageMagick's import) and drive it (xdotool).
+// Real X servers (Xvfb) for tests, with a window manager (openbox) or a
+// Wayland compositor (weston) when asked, the program running on one, and the
+// tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
+// (xdotool).
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
 
 inline constexpr int Timeout = 10'000;
 
-// One Xvfb server with one screen of the given size, for as long as it lives.
+// Waits until `condition` holds; false if it did not within Timeout.
+template<typename Condition>
+bool waitFor(Condition condition)
+{
+    const QDeadlineTimer deadline(Timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// One Xvfb server with one screen of the given size and colour depth, for as
+// long as it lives. It does not reset when its last client leaves, so that
+// what a test sets on it (monitors) stays.
 class XServer
 {
 public:
-    explicit XServer(QSize size)
+    explicit XServer(QSize size, int depth = 24)
     {
         m_process.start(QStringLiteral("Xvfb"),
                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                         QStringLiteral("0"),
+                         QStringLiteral("%1x%2x%3").arg(size.width()).arg(size.height()).arg(depth),
                          QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+                         QStringLiteral("tcp"), QStringLiteral("-noreset")});
         // Xvfb writes its display number once it accepts connections.
         while (m_process.waitForReadyRead(Timeout) && !m_process.canReadLine()) {
         }
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
     }
 
-    ~XServer()
+    ~XServer() { stop(); }
+
+    void stop()
     {
         m_process.terminate();
         m_process.waitForFinished(Timeout);
@@ -75,27 +101,125 @@ public:
                                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
+    // Real key presses (XTEST) to the window that has the focus: "Tab", "Return", "KP_Enter".
+    void press(const QStringList &keys) const { run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys); }
+
 private:
     QProcess m_process;
     QString m_display;
 };
 
-// The program running on one X server, and its window once it is mapped.
+// A program of the desktop (window manager, compositor) with a home of its
+// own, so that it writes nothing outside a temporary folder.
+class DesktopProgram
+{
+public:
+    DesktopProgram(const QString &program, const QStringList &arguments, QProcessEnvironment environment)
+    {
+        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            environment.insert(QLatin1String(variable), m_home.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.start(program, arguments);
+        m_process.waitForStarted(Timeout);
+    }
+
+    ~DesktopProgram()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(Timeout)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+// openbox managing one server, once it has announced itself.
+class Openbox
+{
+public:
+    explicit Openbox(const XServer &server)
+        : m_openbox(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, server.environment())
+    {
+        m_running = waitFor([&] {
+            return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains("window id");
+        });
+    }
+
+    bool isRunning() const { return m_running && m_openbox.isRunning(); }
+
+private:
+    DesktopProgram m_openbox;
+    bool m_running = false;
+};
+
+// A Wayland compositor: weston, headless, or showing its output in a window
+// of an X server (which then also gives it a pointer to click with).
+class Weston
+{
+public:
+    explicit Weston(const XServer *output = nullptr)
+        : m_weston(QStringLiteral("weston"),
+                   {output ? QStringLiteral("--backend=x11-backend.so") : QStringLiteral("--backend=headless-backend.so"),
+                    QStringLiteral("--use-pixman"), QStringLiteral("--socket=numaleat-test"),
+                    QStringLiteral("--idle-time=0"), QStringLiteral("--width=800"), QStringLiteral("--height=600")},
+                   output ? output->environment() : QProcessEnvironment::systemEnvironment())
+    {
+        m_running = waitFor([&] { return QFile::exists(m_weston.home() + QStringLiteral("/numaleat-test")); });
+    }
+
+    bool isRunning() const { return m_running && m_weston.isRunning(); }
+
+    // What a client of this compositor finds in its environment.
+    void addTo(QProcessEnvironment &environment) const
+    {
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("numaleat-test"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_weston.home());
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    }
+
+private:
+    DesktopProgram m_weston;
+    bool m_running = false;
+};
+
+// The program running, its window once it is mapped on an X server, and what
+// it left when it ended. It runs in a folder of its own, where a crash would
+// leave its core file.
 class Program
 {
 public:
-    // Starts the program file `binary`, with `environment` added to the server's.
-    Program(const XServer &server, const QString &binary, const QProcessEnvironment &environment = {})
+    // Starts the program file `binary` with the given environment (by default
+    // the server's) and command line, and waits for its window on `server`,
+    // unless `findWindow` is false.
+    Program(const XServer &server, const QString &binary, const QProcessEnvironment &environment,
+            const QStringList &arguments = {}, bool findWindow = true)
         : m_server(server)
     {
-        QProcessEnvironment combined = server.environment();
-        combined.insert(environment);
-        m_process.setProcessEnvironment(combined);
-        m_process.start(binary, {});
-        m_window = server.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                          QStringLiteral("^6 Num")})
-                       .trimmed();
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(m_folder.path());
+        m_process.setChildProcessModifier([] {
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            setrlimit(RLIMIT_CORE, &unlimited);
+        });
+        m_process.start(binary, arguments);
+        if (findWindow)
+            m_window = server.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                              QStringLiteral("^6 Num")})
+                           .trimmed();
+    }
+
+    Program(const XServer &server, const QString &binary)
+        : Program(server, binary, server.environment())
+    {
     }
 
     ~Program()
@@ -115,21 +239,34 @@ public:
             .trimmed();
     }
 
-    // The window's position and size as the X server has them.
+    // The window's client area as the X server has it.
     QRect geometry() const
     {
-        const QString shell = QString::fromLatin1(m_server.run(
-            QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window()}));
-        const auto value = [&](const char *name) {
-            return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name)))
-                .match(shell)
+        const QString info =
+            QString::fromLatin1(m_server.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window()}));
+        const auto value = [&](const char *label) {
+            return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label)))
+                .match(info)
                 .captured(1)
                 .toInt();
         };
-        return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+        return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
     }
 
-    // Waits for the program to end; its exit status, or -1 if it did not end.
+    // The whole window, with the frame that the window manager put around it.
+    QRect frameGeometry() const
+    {
+        const QString extents = QString::fromLatin1(m_server.run(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), window(), QStringLiteral("_NET_FRAME_EXTENTS")}));
+        const QRegularExpressionMatch frame =
+            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+        const QMargins margins(frame.captured(1).toInt(), frame.captured(3).toInt(), frame.captured(2).toInt(),
+                               frame.captured(4).toInt());
+        return geometry().marginsAdded(margins);
+    }
+
+    // Waits for the program to end; its exit status, or -1 if it did not end
+    // or was ended by a signal.
     int exitStatus()
     {
         if (!m_process.waitForFinished(Timeout) || m_process.exitStatus() != QProcess::NormalExit)
@@ -137,8 +274,17 @@ public:
         return m_process.exitCode();
     }
 
+    QString standardError() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+    // A core file in the program's folder, as a crash or abort() leaves.
+    bool leftACoreFile() const
+    {
+        return !QDir(m_folder.path()).entryList({QStringLiteral("core*")}, QDir::Files).isEmpty();
+    }
+
 private:
     const XServer &m_server;
+    QTemporaryDir m_folder;
     QProcess m_process;
     QByteArray m_window;
 };
