@@ -18,5 +18,6 @@ int main(int argc, char *argv[])
     Startup::loadThenShow(window);
     const int status = QApplication::exec();
     Global::NumAleat.reset(); // the window must go before the application does
+    Startup::endNowOnWayland(status);
     return status;
 }

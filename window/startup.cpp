@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdlib>
+
 void Startup::preferX11()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
@@ -61,4 +63,10 @@ void Startup::loadThenShow(const std::shared_ptr<NumAleat> &window)
         if (loading && loading->load())
             loading->show();
     });
+}
+
+void Startup::endNowOnWayland(int status)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        std::_Exit(status);
 }
