@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -70,12 +71,32 @@ struct Session
 // The bounding rectangle of the pixels of the window's own red: its client area.
 QRect windowRedArea(const QImage &shot)
 {
-    QRect area;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixelColor(x, y) == WindowRed)
-                area |= QRect(x, y, 1, 1);
-    return area;
+    const QImage pixels = shot.convertToFormat(QImage::Format_RGB32);
+    const QRgb red = WindowRed.rgb();
+    QPoint first(pixels.width(), pixels.height());
+    QPoint last(-1, -1);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (line[x] == red) {
+                first = {std::min(first.x(), x), std::min(first.y(), y)};
+                last = {std::max(last.x(), x), std::max(last.y(), y)};
+            }
+    }
+    return QRect(first, last);
+}
+
+// A click on weston's output. Weston may take the button before it has moved
+// its pointer to where the X pointer went, so the click waits until weston
+// draws its pointer there.
+void clickThroughTheCompositor(const XServer &output, QPoint at)
+{
+    const QRect underThePointer(at, QSize(12, 12));
+    const QImage before = output.screenshot().copy(underThePointer);
+    output.run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+    waitFor([&] { return output.screenshot().copy(underThePointer) != before; });
+    output.run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void removeDisplays(QProcessEnvironment &environment, const QString &runtimeFolder)
@@ -367,13 +388,13 @@ private slots:
 
         QRect client;
         QTRY_VERIFY_WITH_TIMEOUT((client = windowRedArea(output.screenshot())).size() == QSize(384, 142), Timeout);
-        output.click(client.topLeft() + TirageRect.center());
+        clickThroughTheCompositor(output, client.topLeft() + TirageRect.center());
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT((shot = output.screenshot(),
                                   shot.pixelColor(client.topLeft() + boxRect(5).topLeft() + QPoint(6, 6)) == Green),
                                  Timeout);
         shot.save(QStringLiteral(TEST_OUTPUT_DIR "/window-on-wayland.png"));
-        output.click(client.topLeft() + QuitterRect.center());
+        clickThroughTheCompositor(output, client.topLeft() + QuitterRect.center());
         QCOMPARE(program.exitStatus(), 0);
     }
 

@@ -69,9 +69,9 @@ bool NumAleat::route(Handler handler)
 }
 
 // Centres the window on the whole screen, task bars included: first the top,
-// then the left, each from the window's outer size. Each block holds the
-// screen for one extent: obtained, read, and released at the block's end,
-// before the next outer size is read.
+// then the left, each from the window's outer size. The screen is obtained
+// anew for each extent and held only in its block: released once the move it
+// served is made, before the window is read again.
 void NumAleat::Form_Load()
 {
     const float windowHeight = outerHeight();

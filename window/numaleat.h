@@ -5,9 +5,8 @@
 #include "randomsource.h"
 #include "textboxarray.h"
 
-#include <QWidget>
-
 #include <QMargins>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
