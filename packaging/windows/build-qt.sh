@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Cross-builds, once, the part of Qt that the Windows program needs: Core, Gui,
+# Widgets, the Windows platform plugin, the Windows style and the icon reader.
+# The source is Debian's own qt6-base, the same release as the build machine's
+# Qt, whose moc, rcc and uic the cross build uses (QT_HOST_PATH=/usr).
+#
+#   packaging/windows/build-qt.sh [CACHE_DIR]
+#
+# CACHE_DIR (or NUMALEAT_WINDOWS_CACHE) is where the source, the build and the
+# finished Qt go; by default ${XDG_CACHE_HOME:-$HOME/.cache}/numaleat. A
+# finished Qt is marked by a stamp written after its installation, and is
+# reused as long as the stamp matches this script's settings; anything without
+# the stamp is built (again). NUMALEAT_QT_JOBS sets the number of compilers run
+# at once (10).
+#
+# The last line of the output is the finished Qt's folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+cache=${1:-${NUMALEAT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/numaleat}}
+jobs=${NUMALEAT_QT_JOBS:-10}
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
+
+# The build machine's Qt gives the release to fetch: its tools must match.
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+qt_version=${host_version%%+*}             # 6.4.2+dfsg-10 -> 6.4.2
+prefix=$cache/qt-$qt_version-mingw-w64-x86_64
+build=$cache/build-qt-$qt_version
+stamp=$prefix/numaleat-qt-complete
+# Debian keeps the host Qt's CMake files in the multiarch folder.
+host_cmake_dir=$(dirname "$(dirname "$(dpkg-query -L qt6-base-dev | grep '/Qt6HostInfoConfig.cmake$')")")
+
+# Everything left off is either not used by the program or replaced by Qt's
+# own copy of the library (the Windows program carries no system libraries).
+# wintab.h is not in Debian's +dfsg source, hence no tablet events; the
+# Windows platform plugin of 6.4 does not build without OpenGL.
+features=(
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_opengl=ON -DFEATURE_opengl_desktop=ON -DFEATURE_opengl_dynamic=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+    -DFEATURE_testlib=OFF -DFEATURE_icu=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_jpeg=OFF
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_freetype=OFF
+    -DFEATURE_pkg_config=OFF
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+)
+# What makes this Qt what it is: a change to any of these builds it again.
+key=$( { echo "$host_version"; printf '%s\n' "${features[@]}"; cat "$here/mingw-w64-x86_64.cmake"; } \
+       | sha256sum | cut -d' ' -f1)
+
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+    echo "Reusing the Windows Qt $qt_version in $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+# apt and dpkg may be busy with another installation: wait for them.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+
+# apt-get source needs deb-src entries. They get a sources file of their own,
+# made from the machine's Debian entries with the same mirrors and suites.
+source_dir=$cache/source-$host_version
+if [ ! -f "$source_dir/unpacked" ]; then
+    if ! apt-get source --print-uris "qt6-base=$host_version" >/dev/null 2>&1; then
+        debian_sources=/etc/apt/sources.list.d/debian.sources
+        deb_src=/etc/apt/sources.list.d/numaleat-deb-src.sources
+        echo "Adding deb-src entries for Debian's archive in $deb_src"
+        sed 's/^Types:.*$/Types: deb-src/' "$debian_sources" | as_root tee "$deb_src" >/dev/null
+        as_root apt-get "${apt_wait[@]}" update
+    fi
+    rm -rf "$source_dir"
+    mkdir -p "$source_dir"
+    (cd "$source_dir" && apt-get source --only-source "qt6-base=$host_version")
+    touch "$source_dir/unpacked"
+fi
+src=$(find "$source_dir" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+
+# Whatever is in the prefix now is not a finished Qt: start it clean.
+rm -rf "$prefix"
+toolchain=$cache/mingw-w64-x86_64.cmake
+cp "$here/mingw-w64-x86_64.cmake" "$toolchain"
+
+# Wall-clock and processor time of each step; the processor time counts every
+# compiler the step ran.
+seconds() { date +%s.%N; }
+cpu_ticks() { awk '{ print $14 + $15 + $16 + $17 }' /proc/$$/stat; }
+report() { # what, wall-clock start, processor ticks at start
+    awk -v what="$1" -v wall="$(seconds)" -v wall0="$2" -v ticks="$(cpu_ticks)" -v ticks0="$3" \
+        -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%s: %.0f s wall, %.0f s processor\n", what, wall - wall0, (ticks - ticks0) / hz }'
+}
+
+echo "Configuring Qt $qt_version for Windows in $build"
+start=$(seconds); ticks=$(cpu_ticks)
+nice cmake -S "$src" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=ON \
+    "${features[@]}"
+report "Configure" "$start" "$ticks"
+
+echo "Building Qt $qt_version for Windows with $jobs jobs"
+start=$(seconds); ticks=$(cpu_ticks)
+nice cmake --build "$build" --parallel "$jobs"
+report "Build" "$start" "$ticks"
+
+cmake --install "$build"
+echo "$key" >"$stamp"
+echo "Finished the Windows Qt $qt_version in $prefix"
+echo "$prefix"
