@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets up a Debian machine for "6 Numéros sur 49", builds it, then either
-# starts the program or runs the whole test suite without a display.
+# starts the program, runs the whole test suite without a display, or makes
+# the Windows program.
 #
 #   ./setup.sh run     install what is missing, build, start the program
 #   ./setup.sh test    install what is missing, build, run every test headless,
 #                      then the same tests built with AddressSanitizer and
 #                      UndefinedBehaviorSanitizer
+#   ./setup.sh windows install what is missing, cross-build Qt for Windows once
+#                      (into NUMALEAT_WINDOWS_CACHE, by default
+#                      ~/.cache/numaleat), cross-build the program, make its
+#                      installer and zip in build-windows/
 #
 # Safe to run again: it installs only missing packages and rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-usage() { echo "usage: $0 run|test" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|windows" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 mode=$1
-case "$mode" in run|test) ;; *) usage ;; esac
+case "$mode" in run|test|windows) ;; *) usage ;; esac
 
 # What building needs, then what the tests need on top: a real X server, the
 # tools that drive and look at it, a window manager, a Wayland compositor and
@@ -25,6 +30,13 @@ packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev qt6-translations-l1
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox weston qt6-wayland
                desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64)
+fi
+# The Windows program: Qt's source is fetched with apt-get source (dpkg-dev)
+# and built with Ninja, then everything with the MinGW-w64 compilers; the
+# installer is made by makensis and tried under Wine.
+if [ "$mode" = windows ]; then
+    packages+=(qt6-base-dev-tools dpkg-dev ninja-build g++-mingw-w64-x86-64-posix
+               binutils-mingw-w64-x86-64 nsis wine64)
 fi
 
 missing=()
@@ -38,6 +50,21 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = windows ]; then
+    # Qt for Windows, built once and reused; the path of its cache may be given.
+    qt=$(packaging/windows/build-qt.sh "${NUMALEAT_WINDOWS_CACHE:-}")
+    # makeicon runs while the program is built: a native build of tools/.
+    cmake -S tools -B build-windows-tools -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-windows-tools --parallel 8
+    cmake --preset windows -DCMAKE_PREFIX_PATH="$qt" \
+        -DNUMALEAT_MAKEICON="$PWD/build-windows-tools/makeicon"
+    cmake --build --preset windows --parallel 8
+    (cd build-windows && cpack)
+    echo "The Windows installer and zip, which ./setup.sh test now tries under Wine as well:"
+    ls -l build-windows/*-win64.exe build-windows/*-win64.zip
+    exit 0
 fi
 
 # The build folders and their settings are the presets of CMakePresets.json,

@@ -13,8 +13,10 @@
 # the stamp is built (again). NUMALEAT_QT_JOBS sets the number of compilers run
 # at once (10).
 #
-# The last line of the output is the finished Qt's folder.
+# It tells what it does on standard error, and writes only the finished Qt's
+# folder on standard output.
 set -euo pipefail
+exec 3>&1 1>&2
 here=$(cd "$(dirname "$0")" && pwd)
 
 cache=${1:-${NUMALEAT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/numaleat}}
@@ -53,7 +55,7 @@ key=$( { echo "$host_version"; printf '%s\n' "${features[@]}"; cat "$here/mingw-
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
     echo "Reusing the Windows Qt $qt_version in $prefix"
-    echo "$prefix"
+    echo "$prefix" >&3
     exit 0
 fi
 
@@ -110,7 +112,8 @@ start=$(seconds); ticks=$(cpu_ticks)
 nice cmake --build "$build" --parallel "$jobs"
 report "Build" "$start" "$ticks"
 
-cmake --install "$build"
+# Without their symbol tables the libraries are half the size.
+cmake --install "$build" --strip
 echo "$key" >"$stamp"
 echo "Finished the Windows Qt $qt_version in $prefix"
-echo "$prefix"
+echo "$prefix" >&3

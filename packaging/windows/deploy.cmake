@@ -1,0 +1,28 @@
+# What the Windows program loads besides itself, installed beside it: what
+# Qt's windeployqt would copy for it (windeployqt is not part of Debian's Qt).
+# The program finds Qt's plugins and translations in its own folder, since no
+# Qt installation is there.
+
+# Qt's libraries and the plugins the program loads: the Windows platform and
+# the reader of its icon (the window's style, Fusion, is part of Qt Widgets).
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+        DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QICOPlugin> DESTINATION imageformats)
+
+# Qt's own texts in French. The translations are the same files on every
+# platform: they come from the build machine's Qt.
+find_file(NUMALEAT_QTBASE_FR qtbase_fr.qm
+    HINTS ${QT_HOST_PATH}/share/qt6/translations ${QT_HOST_PATH}/translations
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+install(FILES ${NUMALEAT_QTBASE_FR} DESTINATION translations)
+
+# The MinGW runtime that the program and Qt are linked with.
+foreach(runtime libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "The compiler does not know where ${runtime} is")
+    endif()
+    install(FILES ${path} DESTINATION .)
+endforeach()
