@@ -109,10 +109,17 @@ float NumAleat::outerWidth()
     return Twips::fromPixels(outerSize().width());
 }
 
-// Once the window has been shown Qt knows its frame. Before that the window
-// manager is asked, once, what it will add.
+// Once the window has been shown Qt knows its frame. Before that, on Windows,
+// the native window knows it as soon as it exists (what Windows shows of it:
+// the title bar and the visible border, not the invisible resize borders), so
+// there it is made now; on X11 the window manager is asked, once, what it will
+// add.
 QSize NumAleat::outerSize()
 {
+    if (QGuiApplication::platformName() == u"windows") {
+        QWidget::create(); // the native window, not another NumAleat
+        return windowHandle()->frameGeometry().size();
+    }
     const QSize frame = frameGeometry().size();
     if (frame != size())
         return frame;
@@ -132,20 +139,35 @@ QScreen *NumAleat::obtainScreen() const
 
 void NumAleat::setTop(const QScreen &screen, float twips)
 {
-    moveFrame({pos().x(), screen.geometry().top() + Twips::toPixels(twips)});
+    moveFrame({framePosition().x(), screen.geometry().top() + Twips::toPixels(twips)});
 }
 
 void NumAleat::setLeft(const QScreen &screen, float twips)
 {
-    moveFrame({screen.geometry().left() + Twips::toPixels(twips), pos().y()});
+    moveFrame({screen.geometry().left() + Twips::toPixels(twips), framePosition().y()});
+}
+
+// Once the native window exists (on X11 when the window manager has been asked
+// about the frame, on Windows when the frame was read), it is the one that
+// knows where the frame is: the widget hears of a new position only later, from
+// the event loop.
+QWindow *NumAleat::nativeWindow() const
+{
+    QWindow *native = windowHandle();
+    return native && native->handle() ? native : nullptr;
+}
+
+QPoint NumAleat::framePosition() const
+{
+    const QWindow *native = nativeWindow();
+    return native ? native->framePosition() : pos();
 }
 
 void NumAleat::moveFrame(QPoint topLeft)
 {
     move(topLeft);
-    // Once the X window exists (it does when the window manager has been asked
-    // about the frame), Qt takes a move for one of the client area, and the
-    // window manager would put the frame's top-left elsewhere.
-    if (QWindow *handle = windowHandle())
-        handle->setFramePosition(topLeft);
+    // Once the native window exists, Qt takes a move for one of the client
+    // area, and the window manager would put the frame's top-left elsewhere.
+    if (QWindow *native = nativeWindow())
+        native->setFramePosition(topLeft);
 }

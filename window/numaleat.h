@@ -13,6 +13,7 @@
 #include <optional>
 
 class QScreen;
+class QWindow;
 
 namespace Ui {
 class NumAleat;
@@ -70,6 +71,8 @@ private:
     // Top and left of the window's frame, measured from the screen's top-left corner.
     void setTop(const QScreen &screen, float twips);
     void setLeft(const QScreen &screen, float twips);
+    QWindow *nativeWindow() const;
+    QPoint framePosition() const;
     void moveFrame(QPoint topLeft);
 
     std::unique_ptr<Ui::NumAleat> ui;

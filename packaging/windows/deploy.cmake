@@ -17,12 +17,20 @@ find_file(NUMALEAT_QTBASE_FR qtbase_fr.qm
     NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 install(FILES ${NUMALEAT_QTBASE_FR} DESTINATION translations)
 
-# The MinGW runtime that the program and Qt are linked with.
+# The MinGW runtime that the program and Qt are linked with. Debian's copies
+# carry their debugging information; the program's need none.
+set(runtime_dir ${CMAKE_CURRENT_BINARY_DIR}/runtime)
+file(MAKE_DIRECTORY ${runtime_dir})
 foreach(runtime libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
         OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
         message(FATAL_ERROR "The compiler does not know where ${runtime} is")
     endif()
-    install(FILES ${path} DESTINATION .)
+    add_custom_command(OUTPUT ${runtime_dir}/${runtime}
+        COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${runtime_dir}/${runtime} ${path}
+        DEPENDS ${path})
+    list(APPEND stripped_runtime ${runtime_dir}/${runtime})
 endforeach()
+add_custom_target(runtime ALL DEPENDS ${stripped_runtime})
+install(FILES ${stripped_runtime} DESTINATION .)

@@ -21,6 +21,7 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME numaleat.exe)
 set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 # A new version replaces the one installed, after asking.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The shortcut's name has an accented letter: a Unicode installer, whatever the
-# code page of the Windows it runs on.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XUnicode true" -INPUTCHARSET UTF8)
+# A 64-bit installer for a 64-bit program, which also runs where there is no
+# 32-bit Windows (Wine without its 32-bit half); Unicode, since the shortcut's
+# name has an accented letter, whatever the code page of the Windows.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
