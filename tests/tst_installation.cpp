@@ -3,6 +3,7 @@
 // install into a scratch prefix, the Debian packages (the program's, started
 // under Xvfb, and its debug symbols) as lintian judges them, and the Windows
 // version information.
+#include "windowsresources.h"
 #include "xsession.h"
 
 #include <QDateTime>
@@ -338,31 +339,12 @@ private slots:
     {
         QTemporaryDir scratch;
         const QString res = scratch.filePath(QStringLiteral("numaleat.res"));
-        const QString windres = QStringLiteral("x86_64-w64-mingw32-windres");
-        const Result compile = run(windres, {QStringLiteral("--preprocessor=cpp"), QStringLiteral(NUMALEAT_RC_FILE),
+        const Result compile = run(Windres, {QStringLiteral("--preprocessor=cpp"), QStringLiteral(NUMALEAT_RC_FILE),
                                              QStringLiteral("-O"), QStringLiteral("res"), QStringLiteral("-o"), res});
         QVERIFY2(compile.status == 0, qPrintable(compile.output));
-        const Result decompiled = run(windres, {QStringLiteral("-i"), res, QStringLiteral("-O"), QStringLiteral("rc")});
-        QCOMPARE(decompiled.status, 0);
-        const QString rc = decompiled.output;
-        for (const QString &line : rc.split(u'\n'))
-            if (line.contains(QStringLiteral("VALUE")) || line.contains(QStringLiteral("VERSION ")))
-                qInfo("%s", qPrintable(line.trimmed()));
-        const QStringList expected{
-            QStringLiteral("FILEVERSION 1, 0, 0, 19"),
-            QStringLiteral("PRODUCTVERSION 1, 0, 0, 19"),
-            QStringLiteral("BLOCK \"040C04B0\""),
-            QStringLiteral("VALUE \"FileVersion\", \"1.00.0019\""),
-            QStringLiteral("VALUE \"ProductVersion\", \"1.00.0019\""),
-            QStringLiteral("VALUE \"FileDescription\", L\"6 Num\\351ros sur 49\""),
-            QStringLiteral("VALUE \"Comments\", \"www.fdj.fr\""),
-            QStringLiteral("VALUE \"Translation\", 0x40c, 1200"),
-            QStringLiteral("RT_GROUP_ICON"),
-            QStringLiteral("\"\\040\\040\\020\\000\", 1, 4,"), // 32 x 32, 16 colours, 4 bits
-            QStringLiteral("\"\\020\\020\\020\\000\", 1, 4,"), // 16 x 16
-            QStringLiteral("LANGUAGE 12, 1"),
-        };
-        for (const QString &text : expected)
+        const QString rc = windowsResources(res);
+        QVERIFY(!rc.isEmpty());
+        for (const QString &text : expectedWindowsResources())
             QVERIFY2(rc.contains(text), qPrintable(text));
     }
 };

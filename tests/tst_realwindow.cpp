@@ -3,6 +3,7 @@
 // (openbox), beside or inside a Wayland compositor (weston), driven with real
 // mouse and key events (xdotool) and looked at through screenshots of the
 // whole screen (ImageMagick).
+#include "clientrects.h"
 #include "xsession.h"
 
 #include <QElapsedTimer>
@@ -15,15 +16,6 @@
 
 namespace {
 
-// Control rectangles inside the window's client area, in pixels.
-QRect boxRect(int i)
-{
-    return {8 + 64 * i, 32, 49, 49};
-}
-const QRect TirageRect(136, 112, 49, 25);
-const QRect QuitterRect(200, 112, 49, 25);
-const QRect Label2Rect(48, 8, 289, 17);
-const QRect Label1Rect(88, 88, 217, 17);
 const QColor WindowRed(192, 0, 0);
 const QColor Green(0, 255, 0);
 

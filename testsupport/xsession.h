@@ -18,6 +18,9 @@
 #include <sys/resource.h>
 
 inline constexpr int Timeout = 10'000;
+// How long a program may take to show its window: longer, for a program that
+// runs under Wine on a busy machine.
+inline constexpr int StartTimeout = 60'000;
 
 // Waits until `condition` holds; false if it did not within Timeout.
 template<typename Condition>
@@ -72,12 +75,12 @@ public:
     }
 
     // Runs a tool against this server and returns what it printed.
-    QByteArray run(const QString &program, const QStringList &arguments) const
+    QByteArray run(const QString &program, const QStringList &arguments, int timeout = Timeout) const
     {
         QProcess tool;
         tool.setProcessEnvironment(environment());
         tool.start(program, arguments);
-        if (!tool.waitForFinished(Timeout)) {
+        if (!tool.waitForFinished(timeout)) {
             tool.kill();
             tool.waitForFinished();
             return {};
@@ -95,10 +98,12 @@ public:
         return shot;
     }
 
+    // The X server takes the move and the press in this order. (xdotool's
+    // --sync would wait for the pointer to move: for ever when it is there.)
     void click(QPoint at) const
     {
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                        QStringLiteral("click"), QStringLiteral("1")});
     }
 
     // Real key presses (XTEST) to the window that has the focus: "Tab", "Return", "KP_Enter".
@@ -213,7 +218,8 @@ public:
         if (findWindow)
             m_window = server.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
                                                               QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                              QStringLiteral("^6 Num")})
+                                                              QStringLiteral("^6 Num")},
+                                      StartTimeout)
                            .trimmed();
     }
 

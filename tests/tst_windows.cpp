@@ -1,0 +1,561 @@
+// The Windows program as a Windows user meets it, under Wine in a real X
+// server (Xvfb): installed silently by its installer into a Wine prefix of the
+// test's own, started from where it was installed, clicked with real mouse
+// events and keys (xdotool), looked at through screenshots (ImageMagick), and
+// uninstalled. Skipped when there is no Windows build (./setup.sh windows).
+#include "clientrects.h"
+#include "windowsresources.h"
+#include "xsession.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+const QString Caption = QStringLiteral("6 Numéros sur 49");
+const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
+const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
+const QString InstallDir = QStringLiteral("C:\\Program Files\\" NUMALEAT_WINDOWS_FOLDER);
+const QString ProgramFile = InstallDir + QStringLiteral("\\numaleat.exe");
+const QString Uninstaller = InstallDir + QStringLiteral("\\Uninstall.exe");
+const QString UninstallKey = QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" NUMALEAT_WINDOWS_FOLDER);
+const QString StartMenuFolder = QStringLiteral("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\") + Caption;
+constexpr QSize ClientSize(384, 142);
+
+// What the installer puts in the program's folder: the program, the Qt
+// libraries and plugins it loads, the MinGW runtime, Qt's French texts and
+// the uninstaller.
+const QStringList InstalledFiles{
+    QStringLiteral("Qt6Core.dll"),          QStringLiteral("Qt6Gui.dll"),
+    QStringLiteral("Qt6Widgets.dll"),       QStringLiteral("Uninstall.exe"),
+    QStringLiteral("imageformats/qico.dll"), QStringLiteral("libgcc_s_seh-1.dll"),
+    QStringLiteral("libstdc++-6.dll"),      QStringLiteral("libwinpthread-1.dll"),
+    QStringLiteral("numaleat.exe"),         QStringLiteral("platforms/qwindows.dll"),
+    QStringLiteral("translations/qtbase_fr.qm"),
+};
+
+QString findProgram(const QString &name)
+{
+    // Debian's wine64 keeps its programs out of PATH.
+    const QString debian = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/lib/wine")});
+    return debian.isEmpty() ? QStandardPaths::findExecutable(name) : debian;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// One property of an X window, asked of the X server itself.
+QByteArray windowProperty(const QString &display, const QString &window, const char *name)
+{
+    xcb_connection_t *connection = xcb_connect(qPrintable(display), nullptr);
+    QByteArray value;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_intern_atom_reply_t *atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, qstrlen(name), name), nullptr);
+        if (atom) {
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, window.toUInt(), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                nullptr);
+            if (property) {
+                value = QByteArray(static_cast<const char *>(xcb_get_property_value(property)),
+                                   xcb_get_property_value_length(property) * (property->format / 8));
+                free(property);
+            }
+            free(atom);
+        }
+    }
+    xcb_disconnect(connection);
+    return value;
+}
+
+// The images of _NET_WM_ICON, which Wine makes from the icons of the window.
+QList<QImage> windowIcons(const QByteArray &property)
+{
+    const auto *words = reinterpret_cast<const quint32 *>(property.constData());
+    const qsizetype count = property.size() / 4;
+    QList<QImage> icons;
+    for (qsizetype at = 0; at + 2 <= count;) {
+        const int width = int(words[at]);
+        const int height = int(words[at + 1]);
+        at += 2;
+        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > count)
+            break;
+        QImage icon(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                icon.setPixel(x, y, words[at++]);
+        icons.append(icon);
+    }
+    return icons;
+}
+
+// Same transparency everywhere, same colour where opaque.
+bool sameIcon(const QImage &shown, const QImage &expected)
+{
+    if (shown.size() != expected.size())
+        return false;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb want = expected.pixel(x, y);
+            const QRgb got = shown.pixel(x, y);
+            if (qAlpha(got) != qAlpha(want) || (qAlpha(want) == 255 && qRgb(qRed(got), qGreen(got), qBlue(got)) !=
+                                                                           qRgb(qRed(want), qGreen(want), qBlue(want))))
+                return false;
+        }
+    return true;
+}
+
+// Whether the opaque pixels of `icon` stand somewhere inside `area` of the screen.
+bool iconShownIn(const QImage &shot, QRect area, const QImage &icon)
+{
+    for (int top = area.top(); top + icon.height() <= area.bottom() + 1; ++top)
+        for (int left = area.left(); left + icon.width() <= area.right() + 1; ++left) {
+            bool same = true;
+            for (int y = 0; y < icon.height() && same; ++y)
+                for (int x = 0; x < icon.width() && same; ++x)
+                    if (qAlpha(icon.pixel(x, y)) == 255)
+                        same = (shot.pixel(left + x, top + y) | 0xff000000) == (icon.pixel(x, y) | 0xff000000);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// Reading the numbers off the screen: each box's ink (pixels dark enough to be
+// a stroke of the text) cut into glyphs at the columns without ink, each glyph
+// compared with the glyphs of digits typed into the same boxes.
+using Glyph = QImage; // the glyph's ink, white on black, cropped to it
+
+QList<Glyph> glyphsIn(const QImage &shot, QRect box)
+{
+    const QRect inner = box.adjusted(3, 3, -3, -3); // inside the box's frame
+    const auto ink = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 64; };
+    const auto inkInColumn = [&](int x) {
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            if (ink(x, y))
+                return true;
+        return false;
+    };
+    QList<Glyph> glyphs;
+    for (int x = inner.left(); x <= inner.right();) {
+        if (!inkInColumn(x)) {
+            ++x;
+            continue;
+        }
+        const int left = x;
+        while (x <= inner.right() && inkInColumn(x))
+            ++x;
+        if (x - left < 3) // a text cursor, not a digit
+            continue;
+        int top = inner.bottom();
+        int bottom = inner.top();
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int cx = left; cx < x; ++cx)
+                if (ink(cx, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        Glyph glyph(x - left, bottom - top + 1, QImage::Format_Grayscale8);
+        for (int y = top; y <= bottom; ++y)
+            for (int cx = left; cx < x; ++cx)
+                glyph.setPixel(cx - left, y - top, ink(cx, y) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        glyphs.append(glyph);
+    }
+    return glyphs;
+}
+
+// The share of pixels in which two glyphs laid over each other differ.
+double difference(const Glyph &a, const Glyph &b)
+{
+    const int width = std::max(a.width(), b.width());
+    const int height = std::max(a.height(), b.height());
+    const auto inked = [](const Glyph &glyph, int x, int y) {
+        return x < glyph.width() && y < glyph.height() && qGray(glyph.pixel(x, y)) > 127;
+    };
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += inked(a, x, y) != inked(b, x, y);
+    return double(differing) / (width * height);
+}
+
+// The glyph of each digit as the first and as the second of a box's two.
+using DigitGlyphs = std::array<std::array<Glyph, 10>, 2>;
+
+} // namespace
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(Installer))
+            QSKIP(qPrintable(QStringLiteral("No Windows build: %1 is not there. ./setup.sh windows makes it.")
+                                 .arg(Installer)));
+        m_wine = findProgram(QStringLiteral("wine64"));
+        m_wineserver = findProgram(QStringLiteral("wineserver"));
+        if (m_wine.isEmpty() || m_wineserver.isEmpty())
+            QSKIP("No Wine (Debian's wine64): ./setup.sh windows installs it.");
+        QVERIFY(m_prefix.isValid());
+        m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
+        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        // No offer to fetch Wine's .NET and Internet Explorer stand-ins.
+        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+        // The X server's settings name Qt's X platform; this is Qt for Windows.
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+
+        m_server = std::make_unique<XServer>(QSize(1024, 768));
+        QVERIFY(m_server->isRunning());
+        QElapsedTimer installing;
+        installing.start();
+        const Result install = wine({Installer, QStringLiteral("/S")});
+        QVERIFY2(install.status == 0, qPrintable(install.output));
+        qInfo("installed silently into a new Wine prefix in %.1f s", installing.elapsed() / 1000.0);
+        // Wine draws the windows' frames itself, as Windows does, instead of
+        // leaving them to an X window manager; a crash ends the program instead
+        // of waiting on a dialog.
+        QCOMPARE(wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"),
+                       QStringLiteral("/v"), QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
+                       QStringLiteral("/f")})
+                     .status,
+                 0);
+        QCOMPARE(wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"),
+                       QStringLiteral("/v"), QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"),
+                       QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")})
+                     .status,
+                 0);
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_wineserver.isEmpty() && m_prefix.isValid())
+            stopWine();
+    }
+
+    // The program's folder holds exactly what the zip holds, and the
+    // uninstaller; the Start menu has the shortcut, showing the program file's
+    // own icon; the list of installed programs has the uninstaller.
+    void installerInstallsTheZipsFilesShortcutAndUninstaller()
+    {
+        const QStringList installed = filesIn(unixPath(InstallDir));
+        qInfo("installed: %s", qPrintable(installed.join(u' ')));
+        QCOMPARE(installed, InstalledFiles);
+
+        QProcess list;
+        list.start(QStringLiteral("cmake"), {QStringLiteral("-E"), QStringLiteral("tar"), QStringLiteral("tf"), Zip});
+        QVERIFY(list.waitForFinished(Timeout));
+        QStringList zipped;
+        for (const QString &entry : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n'))
+            if (!entry.isEmpty() && !entry.endsWith(u'/'))
+                zipped.append(entry.section(u'/', 1)); // below the zip's one folder
+        zipped.append(QStringLiteral("Uninstall.exe"));
+        zipped.sort();
+        QCOMPARE(zipped, InstalledFiles);
+
+        QFile shortcut(unixPath(StartMenuFolder + u'\\' + Caption + QStringLiteral(".lnk")));
+        QVERIFY2(shortcut.open(QIODevice::ReadOnly), qPrintable(shortcut.fileName()));
+        const QByteArray link = shortcut.readAll();
+        constexpr quint32 HasIconLocation = 0x40; // of the shell link's flags
+        QVERIFY(link.size() > 0x18);
+        QCOMPARE(qFromLittleEndian<quint32>(link.constData() + 0x14) & HasIconLocation, 0u);
+        QVERIFY(link.contains(ProgramFile.toLatin1()));
+
+        const QString exported = QStringLiteral("C:\\numaleat-uninstall.reg");
+        QCOMPARE(wine({QStringLiteral("reg"), QStringLiteral("export"), UninstallKey, exported, QStringLiteral("/y")})
+                     .status,
+                 0);
+        QFile registry(unixPath(exported));
+        QVERIFY(registry.open(QIODevice::ReadOnly));
+        const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t *>(registry.readAll().constData()));
+        qInfo("%s", qPrintable(entry.simplified()));
+        QVERIFY(entry.contains(QStringLiteral("\"DisplayName\"=\"%1\"").arg(Caption)));
+        QVERIFY(entry.contains(QStringLiteral("\"DisplayIcon\"=\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER
+                                              "\\\\numaleat.exe\"")));
+        QVERIFY(entry.contains(QStringLiteral("\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER
+                                              "\\\\Uninstall.exe\\\"\"")));
+    }
+
+    void programFileCarriesVersionAndIcon()
+    {
+        const QString rc = windowsResources(unixPath(ProgramFile));
+        QVERIFY(!rc.isEmpty());
+        for (const QString &text : expectedWindowsResources())
+            QVERIFY2(rc.contains(text), qPrintable(text));
+    }
+
+    // Centred as Windows 10 and later show a window, whose resize borders
+    // (left, right and bottom, as wide as the frame's sides) are invisible
+    // there; with its caption and its icon, in the title bar and for the task
+    // bar.
+    void opensCentredWithCaptionAndIcon_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("1023 x 767, half a pixel") << QSize(1023, 767);
+    }
+
+    void opensCentredWithCaptionAndIcon()
+    {
+        QFETCH(QSize, screen);
+        // Wine stays with the X server that it first met: stop it to change.
+        stopWine();
+        const XServer server(screen);
+        QVERIFY(server.isRunning());
+        Program program(server, m_wine, wineEnvironment(server), {ProgramFile});
+        QVERIFY2(!program.window().isEmpty(), "the window never appeared");
+
+        const QRect window = program.geometry(); // Wine draws the frame: the whole window
+        const int border = (window.width() - ClientSize.width()) / 2;
+        const QRect shown = window.adjusted(border, 0, -border, -border);
+        qInfo("screen %dx%d: window at %d,%d, %dx%d; without its resize borders at %d,%d, %dx%d", screen.width(),
+              screen.height(), window.x(), window.y(), window.width(), window.height(), shown.x(), shown.y(),
+              shown.width(), shown.height());
+        QVERIFY(border > 0);
+        QVERIFY(std::abs(shown.x() - (screen.width() - shown.width()) / 2.0) <= 0.5);
+        QVERIFY(std::abs(shown.y() - (screen.height() - shown.height()) / 2.0) <= 0.5);
+
+        QCOMPARE(QString::fromUtf8(windowProperty(server.display(), program.window(), "_NET_WM_NAME")), Caption);
+        const QImage icon32(QStringLiteral(NUMALEAT_ICON_DIR "/numaleat-32.png"));
+        const QImage icon16(QStringLiteral(NUMALEAT_ICON_DIR "/numaleat-16.png"));
+        const QList<QImage> icons = windowIcons(windowProperty(server.display(), program.window(), "_NET_WM_ICON"));
+        QVERIFY(std::any_of(icons.begin(), icons.end(), [&](const QImage &icon) { return sameIcon(icon, icon32); }));
+        QVERIFY(std::any_of(icons.begin(), icons.end(), [&](const QImage &icon) { return sameIcon(icon, icon16); }));
+
+        const int titleBar = window.height() - ClientSize.height() - border;
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
+                                  iconShownIn(shot, QRect(window.topLeft(), QSize(window.width() / 2, titleBar)), icon16)),
+                                 Timeout);
+        shot.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-opened-%1x%2.png")
+                                   .arg(screen.width())
+                                   .arg(screen.height()));
+        stopWine();
+    }
+
+    // A real click on "Tirage": six green boxes with six different numbers
+    // from 01 to 49, read back off the screen.
+    void drawsSixDistinctGreenNumbers()
+    {
+        Program program(*m_server, m_wine, wineEnvironment(*m_server), {ProgramFile});
+        QVERIFY(!program.window().isEmpty());
+        const QRect window = program.geometry();
+        const int border = (window.width() - ClientSize.width()) / 2;
+        const QPoint client = window.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
+        const auto boxOnScreen = [&](int i) { return boxRect(i).translated(client); };
+        const auto isGreen = [&](const QImage &shot, int i) {
+            return shot.pixelColor(boxOnScreen(i).topLeft() + QPoint(6, 6)) == QColor(0, 255, 0);
+        };
+
+        m_server->click(client + TirageRect.center());
+        QImage drawn;
+        QTRY_VERIFY_WITH_TIMEOUT((drawn = m_server->screenshot(), isGreen(drawn, 5)), Timeout);
+        drawn.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-after-draw.png"));
+
+        // The digits' glyphs as this program draws them here: every digit
+        // typed first and second into the boxes, in two rounds. The last box
+        // shows when a round's typing has been drawn: it is left with one
+        // digit, then with none.
+        DigitGlyphs digits;
+        const QStringList rounds[2] = {
+            {QStringLiteral("01"), QStringLiteral("23"), QStringLiteral("45"), QStringLiteral("67"),
+             QStringLiteral("89"), QStringLiteral("0")},
+            {QStringLiteral("10"), QStringLiteral("32"), QStringLiteral("54"), QStringLiteral("76"),
+             QStringLiteral("98"), QString()},
+        };
+        for (int round = 0; round < 2; ++round) {
+            m_server->click(boxOnScreen(0).center());
+            key(QStringLiteral("ctrl+a"));
+            for (const QString &text : rounds[round]) {
+                if (text.isEmpty())
+                    key(QStringLiteral("BackSpace"));
+                else
+                    m_server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                              QStringLiteral("30"), text});
+                key(QStringLiteral("Tab")); // the next box, its text selected; at last "Tirage"
+            }
+            QImage typed;
+            QTRY_VERIFY_WITH_TIMEOUT((typed = m_server->screenshot(),
+                                      glyphsIn(typed, boxOnScreen(5)).size() == rounds[round][5].size()),
+                                     Timeout);
+            typed.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-typed-%1.png").arg(round + 1));
+            for (int i = 0; i < 5; ++i) {
+                const QList<Glyph> glyphs = glyphsIn(typed, boxOnScreen(i));
+                QCOMPARE(glyphs.size(), 2);
+                for (int slot = 0; slot < 2; ++slot)
+                    digits[slot][rounds[round][i][slot].digitValue()] = glyphs[slot];
+            }
+        }
+
+        QSet<int> numbers;
+        QStringList read;
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(isGreen(drawn, i));
+            const QList<Glyph> glyphs = glyphsIn(drawn, boxOnScreen(i));
+            QCOMPARE(glyphs.size(), 2);
+            int number = 0;
+            for (int slot = 0; slot < 2; ++slot) {
+                std::array<double, 10> differences;
+                for (int digit = 0; digit < 10; ++digit)
+                    differences[digit] = difference(glyphs[slot], digits[slot][digit]);
+                const int digit = int(std::min_element(differences.begin(), differences.end()) - differences.begin());
+                std::array<double, 10> ranked = differences;
+                std::sort(ranked.begin(), ranked.end());
+                // the same glyph, and no other digit near it
+                QVERIFY2(ranked[0] < 0.05 && ranked[1] > 0.15,
+                         qPrintable(QStringLiteral("box %1: differences %2, %3").arg(i).arg(ranked[0]).arg(ranked[1])));
+                number = number * 10 + digit;
+            }
+            read.append(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
+            QVERIFY2(number >= 1 && number <= 49, qPrintable(read.last()));
+            numbers.insert(number);
+        }
+        qInfo("read off the screen: %s", qPrintable(read.join(u' ')));
+        QCOMPARE(numbers.size(), 6);
+
+        m_server->click(client + QuitterRect.center());
+        QCOMPARE(program.exitStatus(), 0);
+    }
+
+    // "Quitter" ends the program with status 0, after a run that loaded the
+    // program's own libraries and plugins, all of them and none else, and read
+    // Qt's French texts from the program's folder.
+    void quitterEndsWithStatusZeroHavingLoadedItsOwnFiles()
+    {
+        // Wine tells what it loads and opens on its standard error, a lot of it:
+        // into a file, so that nothing waits on a full pipe.
+        const QString log = m_prefix.filePath(QStringLiteral("wine.log"));
+        QProcessEnvironment traced = wineEnvironment(*m_server);
+        traced.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all,+loaddll,trace+file"));
+        Program program(*m_server, QStringLiteral("/bin/sh"), traced,
+                        {QStringLiteral("-c"), QStringLiteral("log=$1; shift; exec \"$@\" 2>\"$log\""),
+                         QStringLiteral("sh"), log, m_wine, ProgramFile});
+        QVERIFY(!program.window().isEmpty());
+        const QRect window = program.geometry();
+        const int border = (window.width() - ClientSize.width()) / 2;
+        const QPoint client = window.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
+        m_server->click(client + QuitterRect.center());
+        QCOMPARE(program.exitStatus(), 0);
+
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString trace = QString::fromUtf8(file.readAll());
+        // Every library of its own, all of them from the program's folder: the
+        // rest is Wine's own Windows.
+        QStringList loaded;
+        const QRegularExpression load(QStringLiteral("Loaded L\"([^\"]+)\" at \\S+: native"));
+        for (const QRegularExpressionMatch &match : load.globalMatch(trace)) {
+            const QString path = match.captured(1).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            QVERIFY2(path.startsWith(InstallDir + u'\\'), qPrintable(path));
+            loaded.append(path.mid(InstallDir.size() + 1).replace(u'\\', u'/'));
+        }
+        loaded.sort();
+        qInfo("loaded from the program's folder: %s", qPrintable(loaded.join(u' ')));
+        QStringList programFiles;
+        for (const QString &file : InstalledFiles)
+            if (file != QStringLiteral("Uninstall.exe") && !file.endsWith(QStringLiteral(".qm")))
+                programFiles.append(file);
+        QCOMPARE(loaded, programFiles);
+        // Wine writes a backslash of a path twice.
+        const QString translation =
+            QString(InstallDir + QStringLiteral("\\translations\\qtbase_fr.qm\" GENERIC_READ"))
+                .replace(u'\\', QStringLiteral("\\\\"));
+        const QStringList lines = trace.split(u'\n');
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString &line) {
+                                 return line.contains(QStringLiteral("CreateFileW")) && line.contains(translation);
+                             }),
+                 qPrintable(translation));
+    }
+
+    // Every file that the installer put there goes, with the shortcut and the
+    // entry in the list of installed programs.
+    void uninstallerRemovesEverything()
+    {
+        QCOMPARE(wine({unixPath(Uninstaller), QStringLiteral("/S")}).status, 0);
+        // The uninstaller runs on from a copy of itself, so that it can delete itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(unixPath(InstallDir)), StartTimeout);
+        QVERIFY(!QFileInfo::exists(unixPath(StartMenuFolder)));
+        QVERIFY(wine({QStringLiteral("reg"), QStringLiteral("query"), UninstallKey}).status != 0);
+    }
+
+private:
+    struct Result
+    {
+        int status = -1;
+        QString output;
+    };
+
+    // The X server's environment with the test's Wine prefix and settings.
+    QProcessEnvironment wineEnvironment(const XServer &server) const
+    {
+        QProcessEnvironment environment = server.environment();
+        environment.insert(m_environment);
+        return environment;
+    }
+
+    // Runs a Windows program, or a Wine tool, in the test's prefix.
+    Result wine(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(wineEnvironment(*m_server));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(m_wine, arguments);
+        if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
+            return {-1, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
+        return {process.exitCode(), QString::fromUtf8(process.readAll())};
+    }
+
+    void stopWine() const
+    {
+        QProcess wineserver;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(m_environment);
+        wineserver.setProcessEnvironment(environment);
+        wineserver.start(m_wineserver, {QStringLiteral("-k")});
+        wineserver.waitForFinished(Timeout);
+        wineserver.start(m_wineserver, {QStringLiteral("-w")});
+        wineserver.waitForFinished(Timeout);
+    }
+
+    void key(const QString &keys) const { m_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+
+    // Where a path of drive C: is in the prefix.
+    QString unixPath(const QString &windowsPath) const
+    {
+        QString path = windowsPath.mid(3);
+        return m_prefix.filePath(QStringLiteral("drive_c/") + path.replace(u'\\', u'/'));
+    }
+
+    QString m_wine;
+    QString m_wineserver;
+    QTemporaryDir m_prefix;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<XServer> m_server;
+};
+
+QTEST_GUILESS_MAIN(TestWindows)
+#include "tst_windows.moc"
