@@ -36,7 +36,7 @@ fi
 # installer is made by makensis and tried under Wine.
 if [ "$mode" = windows ]; then
     packages+=(qt6-base-dev-tools dpkg-dev ninja-build g++-mingw-w64-x86-64-posix
-               binutils-mingw-w64-x86-64 nsis wine64)
+               binutils-mingw-w64-x86-64 nsis wine64 fonts-wine)
 fi
 
 missing=()

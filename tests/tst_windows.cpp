@@ -230,6 +230,7 @@ private slots:
 
         m_server = std::make_unique<XServer>(QSize(1024, 768));
         QVERIFY(m_server->isRunning());
+        startWine();
         QElapsedTimer installing;
         installing.start();
         const Result install = wine({Installer, QStringLiteral("/S")});
@@ -238,16 +239,16 @@ private slots:
         // Wine draws the windows' frames itself, as Windows does, instead of
         // leaving them to an X window manager; a crash ends the program instead
         // of waiting on a dialog.
-        QCOMPARE(wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"),
-                       QStringLiteral("/v"), QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
-                       QStringLiteral("/f")})
-                     .status,
-                 0);
-        QCOMPARE(wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"),
-                       QStringLiteral("/v"), QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"),
-                       QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")})
-                     .status,
-                 0);
+        const Result unmanaged =
+            wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"),
+                  QStringLiteral("/v"), QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
+                  QStringLiteral("/f")});
+        QVERIFY2(unmanaged.status == 0, qPrintable(unmanaged.output));
+        const Result noCrashDialog =
+            wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"),
+                  QStringLiteral("/v"), QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
+                  QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")});
+        QVERIFY2(noCrashDialog.status == 0, qPrintable(noCrashDialog.output));
     }
 
     void cleanupTestCase()
@@ -321,8 +322,9 @@ private slots:
     void opensCentredWithCaptionAndIcon()
     {
         QFETCH(QSize, screen);
-        // Wine stays with the X server that it first met: stop it to change.
+        // Wine stays with the X server that it first met: start it again.
         stopWine();
+        startWine();
         const XServer server(screen);
         QVERIFY(server.isRunning());
         Program program(server, m_wine, wineEnvironment(server), {ProgramFile});
@@ -354,6 +356,7 @@ private slots:
                                    .arg(screen.width())
                                    .arg(screen.height()));
         stopWine();
+        startWine();
     }
 
     // A real click on "Tirage": six green boxes with six different numbers
@@ -496,10 +499,14 @@ private slots:
     void uninstallerRemovesEverything()
     {
         QCOMPARE(wine({unixPath(Uninstaller), QStringLiteral("/S")}).status, 0);
-        // The uninstaller runs on from a copy of itself, so that it can delete itself.
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(unixPath(InstallDir)), StartTimeout);
-        QVERIFY(!QFileInfo::exists(unixPath(StartMenuFolder)));
-        QVERIFY(wine({QStringLiteral("reg"), QStringLiteral("query"), UninstallKey}).status != 0);
+        // The uninstaller goes on from a copy of itself, so that it can delete
+        // itself: wait for the last of its steps.
+        const auto registered = [&] {
+            return wine({QStringLiteral("reg"), QStringLiteral("query"), UninstallKey}).status == 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(unixPath(InstallDir)) &&
+                                     !QFileInfo::exists(unixPath(StartMenuFolder)) && !registered(),
+                                 StartTimeout);
     }
 
 private:
@@ -529,15 +536,24 @@ private:
         return {process.exitCode(), QString::fromUtf8(process.readAll())};
     }
 
+    // One Wine server for the prefix, kept running until it is stopped: a Wine
+    // program that starts while the server of the last one is just ending
+    // may fail.
+    void startWine() const { wineserver({QStringLiteral("-p")}); }
+
     void stopWine() const
+    {
+        wineserver({QStringLiteral("-k")});
+        wineserver({QStringLiteral("-w")});
+    }
+
+    void wineserver(const QStringList &arguments) const
     {
         QProcess wineserver;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(m_environment);
         wineserver.setProcessEnvironment(environment);
-        wineserver.start(m_wineserver, {QStringLiteral("-k")});
-        wineserver.waitForFinished(Timeout);
-        wineserver.start(m_wineserver, {QStringLiteral("-w")});
+        wineserver.start(m_wineserver, arguments);
         wineserver.waitForFinished(Timeout);
     }
 

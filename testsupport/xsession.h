@@ -8,6 +8,7 @@
 // (xdotool).
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -215,12 +216,22 @@ public:
             setrlimit(RLIMIT_CORE, &unlimited);
         });
         m_process.start(binary, arguments);
-        if (findWindow)
-            m_window = server.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                              QStringLiteral("^6 Num")},
-                                      StartTimeout)
+        if (!findWindow)
+            return;
+        m_process.waitForStarted(Timeout);
+        // xdotool gives up when a window that it looks at goes meanwhile, as
+        // some do while a program starts: then it looks again.
+        QElapsedTimer waiting;
+        waiting.start();
+        while (m_window.isEmpty() && isRunning() && !waiting.hasExpired(StartTimeout)) {
+            m_window = server.run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), QStringLiteral("^6 Num")},
+                                  int(StartTimeout - waiting.elapsed()))
                            .trimmed();
+            if (m_window.isEmpty())
+                QThread::msleep(100);
+        }
     }
 
     Program(const XServer &server, const QString &binary)
@@ -237,6 +248,12 @@ public:
     }
 
     QString window() const { return QString::fromLatin1(m_window); }
+
+    bool isRunning()
+    {
+        m_process.waitForFinished(0); // takes notice of an end
+        return m_process.state() == QProcess::Running;
+    }
 
     QString caption() const
     {
