@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows program as a Windows user meets it, under Wine in a real X
 // server (Xvfb): installed silently by its installer into a Wine prefix of the
 // test's own, started from where it was installed, clicked with real mouse
@@ -37,14 +38,26 @@ const QString StartMenuFolder = QStringLiteral("C:\\ProgramData\\Microsoft\\Wind
 constexpr QSize ClientSize(384, 142);
 
 // What the installer puts in the program's folder: the program, the Qt
-// libraries and plugins it loads, the MinGW runtime, Qt's French texts and
-// the uninstaller.
+// libraries and plugins it loads, the MinGW runtime, Qt's French texts, the
+// licences and the uninstaller.
 const QStringList InstalledFiles{
-    QStringLiteral("Qt6Core.dll"),          QStringLiteral("Qt6Gui.dll"),
-    QStringLiteral("Qt6Widgets.dll"),       QStringLiteral("Uninstall.exe"),
-    QStringLiteral("imageformats/qico.dll"), QStringLiteral("libgcc_s_seh-1.dll"),
-    QStringLiteral("libstdc++-6.dll"),      QStringLiteral("libwinpthread-1.dll"),
-    QStringLiteral("numaleat.exe"),         QStringLiteral("platforms/qwindows.dll"),
+    QStringLiteral("LICENSE.txt"),
+    QStringLiteral("Qt6Core.dll"),
+    QStringLiteral("Qt6Gui.dll"),
+    QStringLiteral("Qt6Widgets.dll"),
+    QStringLiteral("Uninstall.exe"),
+    QStringLiteral("imageformats/qico.dll"),
+    QStringLiteral("libgcc_s_seh-1.dll"),
+    QStringLiteral("libstdc++-6.dll"),
+    QStringLiteral("libwinpthread-1.dll"),
+    QStringLiteral("licences/GPL-2.0-only.txt"),
+    QStringLiteral("licences/GPL-3.0-only.txt"),
+    QStringLiteral("licences/LGPL-3.0-only.txt"),
+    QStringLiteral("licences/MinGW-gcc-runtime-copyright.txt"),
+    QStringLiteral("licences/MinGW-w64-copyright.txt"),
+    QStringLiteral("licences/Qt-copyright.txt"),
+    QStringLiteral("numaleat.exe"),
+    QStringLiteral("platforms/qwindows.dll"),
     QStringLiteral("translations/qtbase_fr.qm"),
 };
 
@@ -479,7 +492,8 @@ private slots:
         qInfo("loaded from the program's folder: %s", qPrintable(loaded.join(u' ')));
         QStringList programFiles;
         for (const QString &file : InstalledFiles)
-            if (file != QStringLiteral("Uninstall.exe") && !file.endsWith(QStringLiteral(".qm")))
+            if (file != QStringLiteral("Uninstall.exe") && !file.endsWith(QStringLiteral(".txt")) &&
+                !file.endsWith(QStringLiteral(".qm")))
                 programFiles.append(file);
         QCOMPARE(loaded, programFiles);
         // Wine writes a backslash of a path twice.

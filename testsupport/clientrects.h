@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CLIENTRECTS_H
 #define CLIENTRECTS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef WINDOWSRESOURCES_H
 #define WINDOWSRESOURCES_H
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds, once, the part of Qt that the Windows program needs: Core, Gui,
 # Widgets, the Windows platform plugin, the Windows style and the icon reader.
 # The source is Debian's own qt6-base, the same release as the build machine's
@@ -49,8 +50,12 @@ features=(
     -DFEATURE_pkg_config=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
 )
+# The terms that the Qt libraries are shipped under go into licences/ of the
+# finished Qt: Debian's copyright file of the source (Qt's own and that of the
+# libraries Qt carries a copy of) and the texts it names.
+licences=(debian/copyright LICENSES/LGPL-3.0-only.txt LICENSES/GPL-2.0-only.txt LICENSES/GPL-3.0-only.txt)
 # What makes this Qt what it is: a change to any of these builds it again.
-key=$( { echo "$host_version"; printf '%s\n' "${features[@]}"; cat "$here/mingw-w64-x86_64.cmake"; } \
+key=$( { echo "$host_version"; printf '%s\n' "${features[@]}" "${licences[@]}"; cat "$here/mingw-w64-x86_64.cmake"; } \
        | sha256sum | cut -d' ' -f1)
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
@@ -114,6 +119,10 @@ report "Build" "$start" "$ticks"
 
 # Without their symbol tables the libraries are half the size.
 cmake --install "$build" --strip
+mkdir -p "$prefix/licences"
+for licence in "${licences[@]}"; do
+    cp "$src/$licence" "$prefix/licences/"
+done
 echo "$key" >"$stamp"
 echo "Finished the Windows Qt $qt_version in $prefix"
 echo "$prefix" >&3

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the Windows program loads besides itself, installed beside it: what
 # Qt's windeployqt would copy for it (windeployqt is not part of Debian's Qt).
 # The program finds Qt's plugins and translations in its own folder, since no
@@ -34,3 +35,17 @@ foreach(runtime libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
 endforeach()
 add_custom_target(runtime ALL DEPENDS ${stripped_runtime})
 install(FILES ${stripped_runtime} DESTINATION .)
+
+# The terms that all this is shipped under: the program's licence; Qt's, from
+# the finished Qt (Debian's copyright file of its source and the licence texts
+# it names); and those of the MinGW runtime, Debian's copyright files of the
+# packages it comes from.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+set(qt_licences ${QT6_INSTALL_PREFIX}/licences)
+install(FILES ${qt_licences}/copyright DESTINATION licences RENAME Qt-copyright.txt)
+install(FILES ${qt_licences}/LGPL-3.0-only.txt ${qt_licences}/GPL-2.0-only.txt ${qt_licences}/GPL-3.0-only.txt
+        DESTINATION licences)
+install(FILES /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
+        DESTINATION licences RENAME MinGW-gcc-runtime-copyright.txt)
+install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright
+        DESTINATION licences RENAME MinGW-w64-copyright.txt)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows deliverables, made by CPack from the installed files: an
 # installer (NSIS, with makensis from Debian's nsis) and a zip of the same
 # files for those who do not install.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 compilers. The
 # -posix variants are the ones with std::thread and std::mutex, which Qt needs.
 set(CMAKE_SYSTEM_NAME Windows)
