@@ -6,8 +6,11 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -40,7 +43,12 @@ QString numberText(float r)
 {
     // In double precision r * 49 is exact, so r < 1 can never round up to 50.
     const auto n = static_cast<int>(std::floor(double(r) * Multiplier + Offset));
-    return (Prefix + QString::number(n)).right(KeptCharacters);
+    // The prefix and the digits go into a buffer on the stack, so that the
+    // one string made is the text kept: a click forms six or more of them.
+    std::array<char, Prefix.size() + std::numeric_limits<int>::digits10 + 2> formed;
+    const auto digits = std::copy(Prefix.begin(), Prefix.end(), formed.begin());
+    const char *end = std::to_chars(digits, formed.data() + formed.size(), n).ptr;
+    return QString::fromLatin1(end - KeptCharacters, KeptCharacters);
 }
 
 void drawSixNumbers(NumberBoxes &Text1, RandomSource &random)
