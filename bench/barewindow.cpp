@@ -1,25 +1,48 @@
 // SPDX-License-Identifier: MIT
 // Baseline for the start-up benchmark: a bare Qt window with the same ten
-// widgets at the same places, and nothing else: no layout file, style sheet,
-// icon, translation or font substitutes.
+// widgets at the same places, their texts, the same two faces and the Fusion
+// style, and nothing else: no layout file, style sheet, colours, icon,
+// translation or font substitutes.
+//
+//   barewindow              the faces as Qt picks them by family name
+//   barewindow --opentype   the faces from their OpenType files
+//
+// Qt takes whichever foundry it meets first when a family comes from more than
+// one: here the Type 1 copies of fonts-urw-base35, which fontconfig lists under
+// the foundry "urw". The OpenType copies are listed under "UKWN".
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString foundry = argc > 1 && QByteArray(argv[1]) == "--opentype" ? QStringLiteral(" [UKWN]") : QString();
+
+    QFont textFont(QStringLiteral("Nimbus Sans") + foundry);
+    textFont.setPointSizeF(8.25);
+    textFont.setWeight(QFont::Bold);
+    QFont numberFont(QStringLiteral("URW Bookman") + foundry);
+    numberFont.setPointSizeF(24);
+    numberFont.setWeight(QFont::DemiBold);
+
     QWidget window;
     window.resize(384, 142);
-    (new QLabel(QStringLiteral("Statistiques"), &window))->setGeometry(48, 8, 289, 17);
+    const auto add = [&](QWidget *widget, const QRect &geometry, const QFont &font) {
+        widget->setGeometry(geometry);
+        widget->setFont(font);
+    };
+    add(new QLabel(QStringLiteral("Statistiques hebdos sur www.fdj.fr"), &window), {48, 8, 289, 17}, textFont);
     for (int i = 0; i < 6; ++i)
-        (new QLineEdit(&window))->setGeometry(8 + 64 * i, 32, 49, 49);
-    (new QLabel(QStringLiteral("Chance"), &window))->setGeometry(88, 88, 217, 17);
-    (new QPushButton(QStringLiteral("Tirage"), &window))->setGeometry(136, 112, 49, 25);
-    (new QPushButton(QStringLiteral("Quitter"), &window))->setGeometry(200, 112, 49, 25);
+        add(new QLineEdit(&window), {8 + 64 * i, 32, 49, 49}, numberFont);
+    add(new QLabel(QStringLiteral("Que la chance soit au rendez-vous"), &window), {88, 88, 217, 17}, textFont);
+    add(new QPushButton(QStringLiteral("Tirage"), &window), {136, 112, 49, 25}, textFont);
+    add(new QPushButton(QStringLiteral("Quitter"), &window), {200, 112, 49, 25}, textFont);
     window.show();
     return QApplication::exec();
 }

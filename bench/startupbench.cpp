@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Start-up of the real program until its window is first painted, and its
-// peak resident memory, against the bare ten-widget window of barewindow.cpp,
-// in one Xvfb server started here. Medians over several runs of each,
-// alternated.
+// Start-up of the real program until its window is first painted, against the
+// bare window of barewindow.cpp (the same ten widgets, the same two faces and
+// Fusion), twice: with the faces as Qt picks them, and from their OpenType
+// files. All in one Xvfb server started here, the runs of the three alternated.
+// Each ratio is the median of the ratios of runs made one after the other.
 //
-//   startupbench PROGRAM BASELINE [RUNS]
+//   startupbench PROGRAM BASELINE [RUNS]                 wall clock, processor time, peak memory
+//   startupbench --instructions PROGRAM BASELINE [RUNS]  instructions until the first paint (callgrind)
+//
+// Without a session bus every Qt program spawns dbus-launch as it starts; a
+// desktop has a bus, so run it under dbus-run-session too.
 
 #include "xsession.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
@@ -28,11 +35,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What is started, and the colour at the centre of its window once painted.
+struct Window
+{
+    QByteArrayList command;
+    quint32 painted; // 0xRRGGBB
+};
+
 struct Run
 {
-    double milliseconds = -1;   // wall clock, from the start to the first paint
+    double milliseconds = -1;    // wall clock, from the start to the first paint
     double cpuMilliseconds = -1; // the process's own processor time, user and system
     double peakMegabytes = -1;
+    double instructions = -1;    // until the first paint, when counted
 };
 
 double milliseconds(const timeval &t)
@@ -44,6 +59,12 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double quartile(std::vector<double> values, int which)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) * which / 4];
 }
 
 // The colour of the pixel at `at` on the screen, as 0xRRGGBB.
@@ -62,111 +83,196 @@ quint32 pixelAt(xcb_connection_t *connection, xcb_window_t root, QPoint at)
     return colour;
 }
 
-// Starts `program`, waits until the centre of its window shows `painted`,
-// ends it and reads its peak resident memory.
-Run startOnce(const XServer &server, xcb_connection_t *connection, xcb_window_t root, const QByteArray &program,
-              quint32 painted)
+// The instructions in a callgrind profile.
+double instructionsIn(const QString &profile)
 {
-    QList<QByteArray> environment;
-    for (const QString &variable : server.environment().toStringList())
-        environment.append(variable.toLocal8Bit());
-    std::vector<char *> envp;
-    for (QByteArray &variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(program.constData()), nullptr};
+    QFile file(profile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine())
+        if (line.startsWith("totals:"))
+            return line.mid(7).trimmed().toDouble();
+    return -1;
+}
 
-    const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, envp.data()) != 0)
-        return {};
-
-    Run run;
-    xcb_window_t window = XCB_NONE;
-    const Clock::time_point deadline = start + std::chrono::seconds(10);
-    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-    while (window == XCB_NONE && Clock::now() < deadline) {
-        poll(&descriptor, 1, 10);
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
-                window = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
-            std::free(event);
-        }
+class Starter
+{
+public:
+    explicit Starter(const XServer &server)
+        : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
+    {
+        for (const QString &variable : server.environment().toStringList())
+            m_environment.append(variable.toLocal8Bit());
+        if (!server.isRunning() || xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
     }
-    if (window != XCB_NONE) {
-        xcb_get_geometry_reply_t *geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-        const QPoint centre(geometry->x + geometry->width / 2, geometry->y + geometry->height / 2);
-        std::free(geometry);
-        while (Clock::now() < deadline) {
-            if (pixelAt(connection, root, centre) == painted) {
-                run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                break;
+
+    ~Starter() { xcb_disconnect(m_connection); }
+
+    bool isReady() const { return m_root != XCB_NONE; }
+
+    // Starts `window`, under callgrind when `profile` names where its profile
+    // goes, waits until the centre of its window shows the painted colour, and
+    // ends it.
+    Run startOnce(const Window &window, const QString &profile = {})
+    {
+        QByteArrayList command = window.command;
+        if (!profile.isEmpty())
+            command = QByteArrayList{"valgrind", "--quiet", "--tool=callgrind", "--callgrind-out-file=" + profile.toLocal8Bit()}
+                      + command;
+        std::vector<char *> argv, envp;
+        for (QByteArray &argument : command)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (QByteArray &variable : m_environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        const Clock::time_point start = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+            return {};
+
+        Run run;
+        const xcb_window_t mapped = waitForMap(start + std::chrono::seconds(profile.isEmpty() ? 10 : 120));
+        if (mapped != XCB_NONE && waitForPaint(mapped, window.painted, start + std::chrono::seconds(120)))
+            run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        kill(pid, SIGTERM);
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        run.peakMegabytes = double(usage.ru_maxrss) / 1024;
+        run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+        if (!profile.isEmpty())
+            run.instructions = instructionsIn(profile);
+        return run;
+    }
+
+private:
+    xcb_window_t waitForMap(Clock::time_point deadline)
+    {
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        xcb_window_t window = XCB_NONE;
+        while (window == XCB_NONE && Clock::now() < deadline) {
+            poll(&descriptor, 1, 10);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
+                    window = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+                std::free(event);
             }
         }
+        return window;
     }
-    kill(pid, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.peakMegabytes = double(usage.ru_maxrss) / 1024;
-    run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-    return run;
-}
+
+    bool waitForPaint(xcb_window_t window, quint32 painted, Clock::time_point deadline)
+    {
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        if (!geometry)
+            return false;
+        const QPoint centre(geometry->x + geometry->width / 2, geometry->y + geometry->height / 2);
+        std::free(geometry);
+        while (Clock::now() < deadline)
+            if (pixelAt(m_connection, m_root, centre) == painted)
+                return true;
+        return false;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_NONE;
+    QByteArrayList m_environment;
+};
+
+// The figures of one measure for the program and one baseline, run by run.
+struct Paired
+{
+    std::vector<double> program, baseline, ratio;
+
+    void add(double real, double base)
+    {
+        program.push_back(real);
+        baseline.push_back(base);
+        ratio.push_back(real / base);
+    }
+
+    void print(const char *what) const
+    {
+        std::printf("  %-30s %9.1f %11.1f   %.3f  [%.3f–%.3f]\n", what, median(program), median(baseline),
+                    median(ratio), quartile(ratio, 1), quartile(ratio, 3));
+    }
+};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: startupbench PROGRAM BASELINE [RUNS]\n");
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool counting = arguments.removeAll(QStringLiteral("--instructions")) > 0;
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: startupbench [--instructions] PROGRAM BASELINE [RUNS]\n");
         return EXIT_FAILURE;
     }
-    const QByteArray program = argv[1];
-    const QByteArray baseline = argv[2];
-    const int runs = argc > 3 ? std::max(3, atoi(argv[3])) : 15;
-
-    const XServer server(QSize(1024, 768));
-    xcb_connection_t *connection = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
-    if (!server.isRunning() || xcb_connection_has_error(connection)) {
-        std::fprintf(stderr, "startupbench: no X server\n");
-        return EXIT_FAILURE;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    const int runs = arguments.size() > 2 ? std::max(3, arguments[2].toInt()) : counting ? 3 : 15;
 
     // What the centre of each window shows once painted: the program's dark
     // red background, Fusion's light grey.
-    constexpr quint32 ProgramPainted = 0xC00000;
-    constexpr quint32 BaselinePainted = 0xEFEFEF;
+    const Window program{{arguments[0].toLocal8Bit()}, 0xC00000};
+    const QByteArray bare = arguments[1].toLocal8Bit();
+    const std::vector<Window> baselines{{{bare}, 0xEFEFEF}, {{bare, "--opentype"}, 0xEFEFEF}};
+    const char *const baselineNames[] = {"the faces as Qt picks them (Type 1)", "the faces from their OpenType files"};
 
-    startOnce(server, connection, root, program, ProgramPainted); // warm the caches
-    startOnce(server, connection, root, baseline, BaselinePainted);
-    std::vector<double> programTimes, baselineTimes, programCpu, baselineCpu, programMemory, baselineMemory;
-    for (int i = 0; i < runs; ++i) {
-        const Run base = startOnce(server, connection, root, baseline, BaselinePainted);
-        const Run real = startOnce(server, connection, root, program, ProgramPainted);
-        if (base.milliseconds < 0 || real.milliseconds < 0) {
-            std::fprintf(stderr, "startupbench: a window was never painted\n");
-            return EXIT_FAILURE;
-        }
-        baselineTimes.push_back(base.milliseconds);
-        programTimes.push_back(real.milliseconds);
-        baselineCpu.push_back(base.cpuMilliseconds);
-        programCpu.push_back(real.cpuMilliseconds);
-        baselineMemory.push_back(base.peakMegabytes);
-        programMemory.push_back(real.peakMegabytes);
+    const XServer server(QSize(1024, 768));
+    Starter starter(server);
+    if (!starter.isReady()) {
+        std::fprintf(stderr, "startupbench: no X server\n");
+        return EXIT_FAILURE;
     }
-    xcb_disconnect(connection);
+    const QTemporaryDir profiles;
+    int counted = 0;
+    const auto start = [&](const Window &window) {
+        return starter.startOnce(window, counting ? profiles.filePath(QString::number(++counted)) : QString());
+    };
 
-    std::printf("start-up to first paint: program median %.1f ms, baseline median %.1f ms, ratio %.2f (%d runs each)\n",
-                median(programTimes), median(baselineTimes), median(programTimes) / median(baselineTimes), runs);
-    std::printf("processor time to first paint: program median %.1f ms, baseline median %.1f ms, ratio %.2f\n",
-                median(programCpu), median(baselineCpu), median(programCpu) / median(baselineCpu));
-    std::printf("peak resident memory: program median %.1f MiB, baseline median %.1f MiB, ratio %.2f\n",
-                median(programMemory), median(baselineMemory), median(programMemory) / median(baselineMemory));
+    if (!counting) { // warm the caches
+        start(program);
+        for (const Window &baseline : baselines)
+            start(baseline);
+    }
+    std::vector<Paired> wallClock(baselines.size()), processor(baselines.size()), memory(baselines.size()),
+        instructions(baselines.size());
+    for (int i = 0; i < runs; ++i) {
+        const Run real = start(program);
+        for (size_t b = 0; b < baselines.size(); ++b) {
+            const Run base = start(baselines[b]);
+            if (base.milliseconds < 0 || real.milliseconds < 0) {
+                std::fprintf(stderr, "startupbench: a window was never painted\n");
+                return EXIT_FAILURE;
+            }
+            wallClock[b].add(real.milliseconds, base.milliseconds);
+            processor[b].add(real.cpuMilliseconds, base.cpuMilliseconds);
+            memory[b].add(real.peakMegabytes, base.peakMegabytes);
+            instructions[b].add(real.instructions / 1e6, base.instructions / 1e6);
+        }
+    }
+
+    const bool sessionBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    std::printf("start-up until the window is first painted, under Xvfb, %s session bus (%d runs each)\n",
+                sessionBus ? "with a" : "without a", runs);
+    for (size_t b = 0; b < baselines.size(); ++b) {
+        std::printf("  against a bare window, %s:\n", baselineNames[b]);
+        std::printf("  %-30s %9s %11s   %s\n", "", "program", "bare window", "ratio  [middle half]");
+        if (counting) {
+            instructions[b].print("instructions, millions");
+        } else {
+            wallClock[b].print("wall clock, ms");
+            processor[b].print("processor time, ms");
+            memory[b].print("peak resident memory, MiB");
+        }
+    }
     return EXIT_SUCCESS;
 }
