@@ -46,7 +46,8 @@ namespace {
 
 constexpr int DefaultSamples = 31;
 constexpr int ClicksPerSample = 1'000;
-constexpr int ClicksUnderCallgrind = 300;
+constexpr int ClicksUnderCallgrind = 500;
+constexpr int SamplesUnderCallgrind = 5;
 // The names of the timed parts in callgrind's profiles.
 constexpr char HandlerName[] = "handler";
 constexpr char ButtonName[] = "button";
@@ -68,16 +69,16 @@ void perform(const Operation &operation)
     case Operation::SetText:
         operation.box->setText(operation.text);
         break;
-    case Operation::SetColour: {
-        // As any Qt code sets a background: the palette's Base role, given
-        // back only when it changes (Qt would otherwise re-resolve the palette).
-        QPalette palette = operation.box->palette();
-        if (palette.color(QPalette::Base) != DrawnBoxColour) {
+    case Operation::SetColour:
+        // As Qt code sets a background: the Base role of the box's palette,
+        // given back only when it changes, as Qt would otherwise resolve the
+        // whole palette again.
+        if (operation.box->palette().color(QPalette::Base) != DrawnBoxColour) {
+            QPalette palette = operation.box->palette();
             palette.setColor(QPalette::Base, DrawnBoxColour);
             operation.box->setPalette(palette);
         }
         break;
-    }
     case Operation::Read:
         operation.box->text();
         break;
@@ -88,18 +89,18 @@ void perform(const Operation &operation)
 class NotedSource : public RandomSource
 {
 public:
-    explicit NotedSource(QList<float> &values) : m_values(values) {}
+    explicit NotedSource(std::vector<float> &values) : m_values(values) {}
     void reseed() override { m_source.reseed(); }
     float next() override
     {
         const float r = m_source.next();
-        m_values.append(r);
+        m_values.push_back(r);
         return r;
     }
 
 private:
     ClockMixedRandom m_source;
-    QList<float> &m_values;
+    std::vector<float> &m_values;
 };
 
 // The window's boxes as the draw sees them: each operation is done as the
@@ -208,16 +209,17 @@ public:
     std::pair<double, double> sample(const char *what, Clicking &&clicking, int clicks)
     {
         m_values.clear();
+        m_values.reserve(size_t(clicks) * 12); // room enough: a click takes 6.33 values on average
         const double real = microseconds(what, [&] { clicking(m_tirage, clicks, m_painted); }) / clicks;
         const QStringList shown = boxTexts(m_window.get());
 
         std::vector<Draw> draws(clicks);
-        ScriptedSource values(m_values);
+        ScriptedSource values(QList<float>(m_values.begin(), m_values.end()));
         for (Draw &draw : draws) {
             NotingBoxes boxes(m_boxes, draw);
             drawSixNumbers(boxes, values);
         }
-        if (boxTexts(m_window.get()) != shown || values.valuesTaken() != m_values.size())
+        if (boxTexts(m_window.get()) != shown || size_t(values.valuesTaken()) != m_values.size())
             return {};
         const double floor = microseconds(FloorName, [&] { replayFloor(draws, m_painted); }) / clicks;
         return {real, floor};
@@ -225,7 +227,7 @@ public:
 
 private:
     bool m_painted;
-    QList<float> m_values; // what the source gave during the last clicks
+    std::vector<float> m_values; // what the source gave during the last clicks
     std::shared_ptr<NumAleat> m_window;
     QPushButton *m_tirage;
     Boxes m_boxes;
@@ -240,6 +242,12 @@ struct Figures
         real.push_back(times.first);
         floor.push_back(times.second);
         ratio.push_back(times.first / times.second);
+    }
+
+    void leaveOutWarmUp()
+    {
+        for (std::vector<double> *figures : {&real, &floor, &ratio})
+            figures->erase(figures->begin());
     }
 };
 
@@ -298,8 +306,8 @@ int runAgain(const QString &program, const QStringList &arguments,
 }
 
 // The instructions that callgrind counts in each way of clicking and in the
-// floor replayed right after it, from the profile written after each; the
-// last sample counts.
+// floor replayed right after it, from the profile written after each, warm-up
+// left out.
 int countInstructions(const QString &self)
 {
     const QTemporaryDir profiles;
@@ -318,7 +326,7 @@ int countInstructions(const QString &self)
     std::sort(dumps.begin(), dumps.end(), [](const QString &a, const QString &b) {
         return a.section(u'.', -1).toInt() < b.section(u'.', -1).toInt();
     });
-    QHash<QByteArray, std::pair<double, double>> perClick; // by way of clicking: itself, its floor
+    QHash<QByteArray, Figures> perClick; // by way of clicking
     QByteArray clicking;
     double real = 0;
     for (const QString &dump : dumps) {
@@ -336,20 +344,24 @@ int countInstructions(const QString &self)
                 clicking = what;
                 real = instructions;
             } else if (!clicking.isEmpty()) {
-                perClick[clicking] = {real, instructions};
+                perClick[clicking].add({real, instructions});
             }
         }
     }
-    if (perClick.size() != 2) {
+    for (Figures &figures : perClick)
+        figures.leaveOutWarmUp();
+    if (perClick.size() != 2 || perClick.begin()->ratio.size() != SamplesUnderCallgrind) {
         std::fprintf(stderr, "clickbench: callgrind's profiles were not found\n");
         return EXIT_FAILURE;
     }
-    std::printf("instructions per click, offscreen, nothing painted (callgrind, %d clicks; each against the floor "
-                "of the same draws):\n",
-                ClicksUnderCallgrind);
+    std::printf("instructions per click, offscreen, nothing painted (callgrind, %d samples of %d clicks; each ratio "
+                "against the floor of the same draws: median, lowest to highest):\n",
+                SamplesUnderCallgrind, ClicksUnderCallgrind);
     const auto row = [&](const char *what, const char *name) {
-        const auto [real, floor] = perClick.value(name);
-        std::printf("  %-44s %9.0f   floor %9.0f   ratio %.3f\n", what, real, floor, real / floor);
+        const Figures &figures = perClick[name];
+        std::printf("  %-44s %9.0f   floor %9.0f   ratio %.3f  [%.3f–%.3f]\n", what, median(figures.real),
+                    median(figures.floor), median(figures.ratio), quartile(figures.ratio, 0),
+                    quartile(figures.ratio, 4));
     };
     row("the handler, called as the button calls it", HandlerName);
     row("a click on the button (pressed, released)", ButtonName);
@@ -363,7 +375,7 @@ int main(int argc, char *argv[])
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto samplesFrom = [&](int at) { return argc > at ? std::max(3, atoi(argv[at])) : DefaultSamples; };
     if (mode == QLatin1String("--under-callgrind"))
-        return measure(false, 1, ClicksUnderCallgrind, true);
+        return measure(false, SamplesUnderCallgrind, ClicksUnderCallgrind, true);
     if (mode == QLatin1String("--offscreen"))
         return measure(false, samplesFrom(2), ClicksPerSample);
     if (mode == QLatin1String("--painted"))

@@ -25,7 +25,11 @@ public:
     void setBackground(int index, const QColor &colour) override;
 
 private:
-    QLineEdit *box(int index, const QString &operation) const;
+    // `operation` names what failed, in the report, when the box cannot be
+    // reached; it is made into a string only then, apart from the way every
+    // operation on a box takes.
+    QLineEdit *box(int index, const char *operation) const;
+    [[noreturn]] void unreachable(int index, const char *operation) const;
 
     QString m_name;
     std::array<QPointer<QLineEdit>, Count> m_boxes;
