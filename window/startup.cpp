@@ -5,9 +5,9 @@
 #include "enterpressesbutton.h"
 #include "identity.h"
 #include "numaleat.h"
+#include "substitutefaces.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -44,10 +44,7 @@ void Startup::prepareApplication()
     // which Fusion honours.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // The layout names the Windows faces; these stand in for them.
-    QFont::insertSubstitutions(QStringLiteral("Bookman Old Style"), {QStringLiteral("URW Bookman")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    SubstituteFaces::install();
 
     EnterPressesButton::install();
     CloseOnDestroy::install();
