@@ -15,13 +15,14 @@
 //   clickbench [SAMPLES]               both ways below, each in a process of its own
 //   clickbench --offscreen [SAMPLES]   Qt's offscreen platform, nothing painted
 //   clickbench --painted [SAMPLES]     on the X server of DISPLAY, every click painted
-//   clickbench --instructions          instructions per click under callgrind, offscreen
+//   clickbench --instructions          both ways again, in instructions counted by callgrind
 //
-// With no X server given, the painted run starts its own Xvfb.
+// The painted runs that start from the first form get an Xvfb of their own.
 
 #include "numaleat.h"
 #include "clockmixedrandom.h"
 #include "numberboxes.h"
+#include "pairedsamples.h"
 #include "scriptedsource.h"
 #include "sixnumbers.h"
 #include "startup.h"
@@ -44,10 +45,17 @@
 
 namespace {
 
-constexpr int DefaultSamples = 31;
-constexpr int ClicksPerSample = 1'000;
-constexpr int ClicksUnderCallgrind = 500;
-constexpr int SamplesUnderCallgrind = 5;
+// How many samples are measured, after one that warms up, and how many
+// clicks make a sample.
+struct Plan
+{
+    int samples;
+    int clicks;
+};
+constexpr Plan Timed{31, 1'000};
+constexpr Plan TimedPainted{31, 200}; // a painted click also waits for the X server
+constexpr Plan Counted{5, 300};       // callgrind runs the program some fifty times slower
+constexpr Plan CountedPainted{3, 50};
 // The names of the timed parts in callgrind's profiles.
 constexpr char HandlerName[] = "handler";
 constexpr char ButtonName[] = "button";
@@ -158,18 +166,6 @@ void replayFloor(const std::vector<Draw> &draws, bool painted)
     }
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double quartile(std::vector<double> values, int which)
-{
-    std::sort(values.begin(), values.end());
-    return values[(values.size() - 1) * which / 4];
-}
-
 // The time that `work` takes in microseconds. Under callgrind, its
 // instructions are also written to a profile of their own named `what`.
 template<typename Work>
@@ -233,27 +229,10 @@ private:
     Boxes m_boxes;
 };
 
-struct Figures
-{
-    std::vector<double> real, floor, ratio;
-
-    void add(std::pair<double, double> times)
-    {
-        real.push_back(times.first);
-        floor.push_back(times.second);
-        ratio.push_back(times.first / times.second);
-    }
-
-    void leaveOutWarmUp()
-    {
-        for (std::vector<double> *figures : {&real, &floor, &ratio})
-            figures->erase(figures->begin());
-    }
-};
-
 // Prints the figures unless `quiet`, as under callgrind, where times mean nothing.
-int measure(bool painted, int samples, int clicks, bool quiet = false)
+int measure(bool painted, Plan plan, bool quiet = false)
 {
+    const auto [samples, clicks] = plan;
     if (!painted)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -263,7 +242,7 @@ int measure(bool painted, int samples, int clicks, bool quiet = false)
     Startup::prepareApplication();
     Bench bench(painted);
 
-    Figures handler, button;
+    PairedSamples handler, button;
     for (int sample = -1; sample < samples; ++sample) { // sample -1 warms up
         const auto handlerTimes = bench.sample(HandlerName, clickHandler, clicks);
         const auto buttonTimes = bench.sample(ButtonName, clickButton, clicks);
@@ -272,8 +251,8 @@ int measure(bool painted, int samples, int clicks, bool quiet = false)
             return EXIT_FAILURE;
         }
         if (sample >= 0) {
-            handler.add(handlerTimes);
-            button.add(buttonTimes);
+            handler.add(handlerTimes.first, handlerTimes.second);
+            button.add(buttonTimes.first, buttonTimes.second);
         }
     }
     if (quiet)
@@ -282,10 +261,11 @@ int measure(bool painted, int samples, int clicks, bool quiet = false)
     std::printf("click on \"Tirage\", %s (%d samples of %d clicks; each ratio against the floor of the same "
                 "draws: median, middle half of the samples)\n",
                 painted ? "under X, every click painted" : "offscreen, nothing painted", samples, clicks);
-    const auto row = [](const char *what, const Figures &figures) {
-        std::printf("  %-44s %7.1f µs   floor %7.1f µs   ratio %.3f  [%.3f–%.3f]\n", what, median(figures.real),
-                    median(figures.floor), median(figures.ratio), quartile(figures.ratio, 1),
-                    quartile(figures.ratio, 3));
+    const auto row = [](const char *what, const PairedSamples &times) {
+        std::printf("  %-44s %7.1f µs   floor %7.1f µs   ratio %.3f  [%.3f–%.3f]\n", what,
+                    PairedSamples::median(times.real), PairedSamples::median(times.baseline),
+                    PairedSamples::median(times.ratio), PairedSamples::quartile(times.ratio, 1),
+                    PairedSamples::quartile(times.ratio, 3));
     };
     row("the handler, called as the button calls it", handler);
     row("a click on the button (pressed, released)", button);
@@ -308,13 +288,18 @@ int runAgain(const QString &program, const QStringList &arguments,
 // The instructions that callgrind counts in each way of clicking and in the
 // floor replayed right after it, from the profile written after each, warm-up
 // left out.
-int countInstructions(const QString &self)
+int countInstructions(const QString &self, bool painted, const QProcessEnvironment &environment)
 {
+    const Plan plan = painted ? CountedPainted : Counted;
     const QTemporaryDir profiles;
+    QStringList arguments{QStringLiteral("--tool=callgrind"),
+                          QStringLiteral("--callgrind-out-file=%1/profile").arg(profiles.path()), self,
+                          QStringLiteral("--under-callgrind")};
+    if (painted)
+        arguments << QStringLiteral("--painted");
     QProcess valgrind;
-    valgrind.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"),
-                                                 QStringLiteral("--callgrind-out-file=%1/profile").arg(profiles.path()),
-                                                 self, QStringLiteral("--under-callgrind")});
+    valgrind.setProcessEnvironment(environment);
+    valgrind.start(QStringLiteral("valgrind"), arguments); // its own chatter is dropped
     if (!valgrind.waitForFinished(-1) || valgrind.exitStatus() != QProcess::NormalExit
         || valgrind.exitCode() != 0) {
         std::fprintf(stderr, "clickbench: valgrind could not run the clicks\n");
@@ -326,7 +311,7 @@ int countInstructions(const QString &self)
     std::sort(dumps.begin(), dumps.end(), [](const QString &a, const QString &b) {
         return a.section(u'.', -1).toInt() < b.section(u'.', -1).toInt();
     });
-    QHash<QByteArray, Figures> perClick; // by way of clicking
+    QHash<QByteArray, PairedSamples> perClick; // by way of clicking
     QByteArray clicking;
     double real = 0;
     for (const QString &dump : dumps) {
@@ -339,29 +324,31 @@ int countInstructions(const QString &self)
                 what = line.mid(31).trimmed();
             if (!line.startsWith("summary:") || what.isEmpty())
                 continue;
-            const double instructions = line.mid(8).trimmed().toDouble() / ClicksUnderCallgrind;
+            const double instructions = line.mid(8).trimmed().toDouble() / plan.clicks;
             if (what != FloorName) {
                 clicking = what;
                 real = instructions;
             } else if (!clicking.isEmpty()) {
-                perClick[clicking].add({real, instructions});
+                perClick[clicking].add(real, instructions);
             }
         }
     }
-    for (Figures &figures : perClick)
-        figures.leaveOutWarmUp();
-    if (perClick.size() != 2 || perClick.begin()->ratio.size() != SamplesUnderCallgrind) {
+    for (PairedSamples &counts : perClick)
+        counts.leaveOutFirst(); // the warm-up
+    if (perClick.size() != 2 || perClick.begin()->ratio.size() != size_t(plan.samples)) {
         std::fprintf(stderr, "clickbench: callgrind's profiles were not found\n");
         return EXIT_FAILURE;
     }
-    std::printf("instructions per click, offscreen, nothing painted (callgrind, %d samples of %d clicks; each ratio "
-                "against the floor of the same draws: median, lowest to highest):\n",
-                SamplesUnderCallgrind, ClicksUnderCallgrind);
+    std::printf("instructions per click, %s (callgrind, %d samples of %d clicks; each ratio against the floor of "
+                "the same draws: median, lowest to highest)\n",
+                painted ? "under X, every click painted, this process only" : "offscreen, nothing painted",
+                plan.samples, plan.clicks);
     const auto row = [&](const char *what, const char *name) {
-        const Figures &figures = perClick[name];
-        std::printf("  %-44s %9.0f   floor %9.0f   ratio %.3f  [%.3f–%.3f]\n", what, median(figures.real),
-                    median(figures.floor), median(figures.ratio), quartile(figures.ratio, 0),
-                    quartile(figures.ratio, 4));
+        const PairedSamples &counts = perClick[name];
+        std::printf("  %-44s %9.0f   floor %9.0f   ratio %.3f  [%.3f–%.3f]\n", what,
+                    PairedSamples::median(counts.real), PairedSamples::median(counts.baseline),
+                    PairedSamples::median(counts.ratio), PairedSamples::quartile(counts.ratio, 0),
+                    PairedSamples::quartile(counts.ratio, 4));
     };
     row("the handler, called as the button calls it", HandlerName);
     row("a click on the button (pressed, released)", ButtonName);
@@ -373,25 +360,33 @@ int countInstructions(const QString &self)
 int main(int argc, char *argv[])
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const auto samplesFrom = [&](int at) { return argc > at ? std::max(3, atoi(argv[at])) : DefaultSamples; };
-    if (mode == QLatin1String("--under-callgrind"))
-        return measure(false, SamplesUnderCallgrind, ClicksUnderCallgrind, true);
+    const auto planFrom = [&](int at, Plan plan) {
+        if (argc > at)
+            plan.samples = std::max(3, atoi(argv[at]));
+        return plan;
+    };
+    if (mode == QLatin1String("--under-callgrind")) {
+        const bool painted = argc > 2 && QByteArray(argv[2]) == "--painted";
+        return measure(painted, painted ? CountedPainted : Counted, true);
+    }
     if (mode == QLatin1String("--offscreen"))
-        return measure(false, samplesFrom(2), ClicksPerSample);
+        return measure(false, planFrom(2, Timed));
     if (mode == QLatin1String("--painted"))
-        return measure(true, samplesFrom(2), ClicksPerSample);
+        return measure(true, planFrom(2, TimedPainted));
 
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    if (mode == QLatin1String("--instructions"))
-        return countInstructions(self);
-    const QString samples = QString::number(samplesFrom(1));
-    if (runAgain(self, {QStringLiteral("--offscreen"), samples}) != EXIT_SUCCESS)
+    const bool counting = mode == QLatin1String("--instructions");
+    const QString samples = QString::number(planFrom(1, Timed).samples);
+    const int offscreen = counting ? countInstructions(self, false, QProcessEnvironment::systemEnvironment())
+                                   : runAgain(self, {QStringLiteral("--offscreen"), samples});
+    if (offscreen != EXIT_SUCCESS)
         return EXIT_FAILURE;
     const XServer server(QSize(1024, 768));
     if (!server.isRunning()) {
         std::fprintf(stderr, "clickbench: no X server for the painted run\n");
         return EXIT_FAILURE;
     }
-    return runAgain(self, {QStringLiteral("--painted"), samples}, server.environment());
+    return counting ? countInstructions(self, true, server.environment())
+                    : runAgain(self, {QStringLiteral("--painted"), samples}, server.environment());
 }

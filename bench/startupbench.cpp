@@ -11,6 +11,7 @@
 // Without a session bus every Qt program spawns dbus-launch as it starts; a
 // desktop has a bus, so run it under dbus-run-session too.
 
+#include "pairedsamples.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -55,18 +56,6 @@ double milliseconds(const timeval &t)
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double quartile(std::vector<double> values, int which)
-{
-    std::sort(values.begin(), values.end());
-    return values[(values.size() - 1) * which / 4];
-}
-
 // The colour of the pixel at `at` on the screen, as 0xRRGGBB.
 quint32 pixelAt(xcb_connection_t *connection, xcb_window_t root, QPoint at)
 {
@@ -101,7 +90,10 @@ public:
     explicit Starter(const XServer &server)
         : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
     {
-        for (const QString &variable : server.environment().toStringList())
+        QProcessEnvironment environment = server.environment();
+        if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR"))) // as a desktop session has it
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDirectory.path());
+        for (const QString &variable : environment.toStringList())
             m_environment.append(variable.toLocal8Bit());
         if (!server.isRunning() || xcb_connection_has_error(m_connection))
             return;
@@ -182,29 +174,18 @@ private:
         return false;
     }
 
+    QTemporaryDir m_runtimeDirectory;
     xcb_connection_t *m_connection;
     xcb_window_t m_root = XCB_NONE;
     QByteArrayList m_environment;
 };
 
-// The figures of one measure for the program and one baseline, run by run.
-struct Paired
+void print(const char *what, const PairedSamples &runs)
 {
-    std::vector<double> program, baseline, ratio;
-
-    void add(double real, double base)
-    {
-        program.push_back(real);
-        baseline.push_back(base);
-        ratio.push_back(real / base);
-    }
-
-    void print(const char *what) const
-    {
-        std::printf("  %-30s %9.1f %11.1f   %.3f  [%.3f–%.3f]\n", what, median(program), median(baseline),
-                    median(ratio), quartile(ratio, 1), quartile(ratio, 3));
-    }
-};
+    std::printf("  %-30s %9.1f %11.1f   %.3f  [%.3f–%.3f]\n", what, PairedSamples::median(runs.real),
+                PairedSamples::median(runs.baseline), PairedSamples::median(runs.ratio),
+                PairedSamples::quartile(runs.ratio, 1), PairedSamples::quartile(runs.ratio, 3));
+}
 
 } // namespace
 
@@ -243,7 +224,7 @@ int main(int argc, char *argv[])
         for (const Window &baseline : baselines)
             start(baseline);
     }
-    std::vector<Paired> wallClock(baselines.size()), processor(baselines.size()), memory(baselines.size()),
+    std::vector<PairedSamples> wallClock(baselines.size()), processor(baselines.size()), memory(baselines.size()),
         instructions(baselines.size());
     for (int i = 0; i < runs; ++i) {
         const Run real = start(program);
@@ -267,11 +248,11 @@ int main(int argc, char *argv[])
         std::printf("  against a bare window, %s:\n", baselineNames[b]);
         std::printf("  %-30s %9s %11s   %s\n", "", "program", "bare window", "ratio  [middle half]");
         if (counting) {
-            instructions[b].print("instructions, millions");
+            print("instructions, millions", instructions[b]);
         } else {
-            wallClock[b].print("wall clock, ms");
-            processor[b].print("processor time, ms");
-            memory[b].print("peak resident memory, MiB");
+            print("wall clock, ms", wallClock[b]);
+            print("processor time, ms", processor[b]);
+            print("peak resident memory, MiB", memory[b]);
         }
     }
     return EXIT_SUCCESS;
