@@ -78,19 +78,6 @@ QRect windowRedArea(const QImage &shot)
     return QRect(first, last);
 }
 
-// A click on weston's output. Weston may take the button before it has moved
-// its pointer to where the X pointer went, so the click waits until weston
-// draws its pointer there.
-void clickThroughTheCompositor(const XServer &output, QPoint at)
-{
-    const QRect underThePointer(at, QSize(12, 12));
-    const QImage before = output.screenshot().copy(underThePointer);
-    output.run(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
-    waitFor([&] { return output.screenshot().copy(underThePointer) != before; });
-    output.run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
-}
-
 void removeDisplays(QProcessEnvironment &environment, const QString &runtimeFolder)
 {
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -370,6 +357,12 @@ private slots:
     {
         const XServer output(QSize(1024, 768));
         QVERIFY(output.isRunning());
+        // Weston shows its output of 800 x 600 at the top-left corner. It
+        // follows the X pointer once the pointer has entered its output, so the
+        // pointer starts outside: a click sent before that lands where weston
+        // still has its pointer (it once started weston's terminal).
+        output.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1000"), QStringLiteral("740")});
         const Weston compositor(&output);
         QVERIFY(compositor.isRunning());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -378,15 +371,18 @@ private slots:
         compositor.addTo(environment);
         Program program(output, QStringLiteral(NUMALEAT_BINARY), environment, {}, false);
 
+        // Screenshots take a while: the waits are bounded in time, not in tries.
         QRect client;
-        QTRY_VERIFY_WITH_TIMEOUT((client = windowRedArea(output.screenshot())).size() == QSize(384, 142), Timeout);
-        clickThroughTheCompositor(output, client.topLeft() + TirageRect.center());
+        QVERIFY(waitFor([&] { return (client = windowRedArea(output.screenshot())).size() == QSize(384, 142); }));
+        output.click(client.topLeft() + TirageRect.center());
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT((shot = output.screenshot(),
-                                  shot.pixelColor(client.topLeft() + boxRect(5).topLeft() + QPoint(6, 6)) == Green),
-                                 Timeout);
+        const bool drawn = waitFor([&] {
+            shot = output.screenshot();
+            return shot.pixelColor(client.topLeft() + boxRect(5).topLeft() + QPoint(6, 6)) == Green;
+        });
         shot.save(QStringLiteral(TEST_OUTPUT_DIR "/window-on-wayland.png"));
-        clickThroughTheCompositor(output, client.topLeft() + QuitterRect.center());
+        QVERIFY2(drawn, "no draw after a click on Tirage (see window-on-wayland.png)");
+        output.click(client.topLeft() + QuitterRect.center());
         QCOMPARE(program.exitStatus(), 0);
     }
 
