@@ -93,7 +93,7 @@ QByteArray windowProperty(const QString &display, const QString &window, const c
                 nullptr);
             if (property) {
                 value = QByteArray(static_cast<const char *>(xcb_get_property_value(property)),
-                                   xcb_get_property_value_length(property) * (property->format / 8));
+                                   xcb_get_property_value_length(property)); // in bytes
                 free(property);
             }
             free(atom);
