@@ -235,6 +235,10 @@ private slots:
             QSKIP("No Wine (Debian's wine64): ./setup.sh windows installs it.");
         QVERIFY(m_prefix.isValid());
         m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
+        // Wine's server keeps its socket in a folder of TMPDIR, which it leaves
+        // behind: here a folder that goes with the test.
+        QVERIFY(m_wineTemporary.isValid());
+        m_environment.insert(QStringLiteral("TMPDIR"), m_wineTemporary.path());
         m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
         // No offer to fetch Wine's .NET and Internet Explorer stand-ins.
         m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
@@ -583,6 +587,7 @@ private:
     QString m_wine;
     QString m_wineserver;
     QTemporaryDir m_prefix;
+    QTemporaryDir m_wineTemporary;
     QProcessEnvironment m_environment;
     std::unique_ptr<XServer> m_server;
 };
