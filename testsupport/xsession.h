@@ -153,9 +153,12 @@ public:
     explicit Openbox(const XServer &server)
         : m_openbox(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, server.environment())
     {
+        // Openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it has
+        // loaded its theme and begun to answer requests; it names its theme on
+        // the root window just before it does.
         m_running = waitFor([&] {
-            return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains("window id");
+            return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_OB_THEME")})
+                .contains(" = ");
         });
     }
 
