@@ -13,9 +13,9 @@ int main(int argc, char *argv[])
     DisplayFailures::refuseUnsupportedColourDepth();
     Startup::prepareApplication();
 
-    const std::shared_ptr<NumAleat> window = NumAleat::create(); // the toolkit's own hold
+    const std::shared_ptr<NumAleat> window = NumAleat::make(); // the toolkit's own hold
     Global::NumAleat = window;
-    Startup::loadThenShow(window);
+    NumAleat::loadThenShow(window);
     const int status = QApplication::exec();
     Global::NumAleat.reset(); // the window must go before the application does
     Startup::endNowOnWayland(status);

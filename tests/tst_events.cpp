@@ -74,9 +74,9 @@ class TestEvents : public QObject
 
     static std::shared_ptr<NumAleat> startedWindow(std::unique_ptr<RandomSource> random = nullptr)
     {
-        auto window = NumAleat::create(std::move(random));
+        auto window = NumAleat::make(std::move(random));
         Global::NumAleat = window;
-        Startup::loadThenShow(window);
+        NumAleat::loadThenShow(window);
         if (!QTest::qWaitFor([&] { return window->isVisible(); }))
             qFatal("the window never showed");
         return window;
@@ -97,11 +97,11 @@ private slots:
     {
         QList<bool> visibleWhenScreenRead;
         std::shared_ptr<NumAleat> window;
-        window = NumAleat::create(nullptr, [&] {
+        window = NumAleat::make(nullptr, [&] {
             visibleWhenScreenRead.append(window->isVisible());
             return QGuiApplication::primaryScreen();
         });
-        Startup::loadThenShow(window);
+        NumAleat::loadThenShow(window);
         QTRY_VERIFY(window->isVisible());
         QCOMPARE(visibleWhenScreenRead, QList<bool>({false, false}));
 
@@ -201,7 +201,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(bool, exists);
-        const auto window = NumAleat::create();
+        const auto window = NumAleat::make();
         TextBoxArray Text1(QStringLiteral("Text1"), numberBoxes(window.get()));
         if (exists) {
             Text1.setText(index, QStringLiteral("07"));
@@ -233,12 +233,12 @@ private slots:
         QFETCH(int, screensGiven);
         QFETCH(bool, movedVertically);
         int screensAsked = 0;
-        const auto window = NumAleat::create(nullptr, [&]() -> QScreen * {
+        const auto window = NumAleat::make(nullptr, [&]() -> QScreen * {
             return screensAsked++ < screensGiven ? QGuiApplication::primaryScreen() : nullptr;
         });
         const QPoint before = window->pos();
 
-        const Ending ending = runUntilTheProgramEnds([&] { Startup::loadThenShow(window); });
+        const Ending ending = runUntilTheProgramEnds([&] { NumAleat::loadThenShow(window); });
 
         QCOMPARE(ending.status, 1);
         QCOMPARE(ending.text, QStringLiteral("Une erreur a interrompu le programme, qui va se fermer."));

@@ -45,7 +45,7 @@ private slots:
     void initTestCase()
     {
         Startup::prepareApplication();
-        window = NumAleat::create();
+        window = NumAleat::make();
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

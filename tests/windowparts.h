@@ -67,7 +67,7 @@ using Drawn = std::array<int, 6>;
 inline QString clickTirage(int clicks, const std::function<void(int, const Boxes &)> &beforeClick,
                            const std::function<void(int, const Drawn &)> &afterClick)
 {
-    const auto window = NumAleat::create();
+    const auto window = NumAleat::make();
     window->show();
     QPushButton *tirage = button(window.get(), "Command1");
     const Boxes boxes = numberBoxes(window.get());

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 std::shared_ptr<NumAleat> Global::NumAleat;
@@ -37,7 +38,7 @@ NumAleat::NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens)
 
 NumAleat::~NumAleat() = default;
 
-std::shared_ptr<NumAleat> NumAleat::create(std::unique_ptr<RandomSource> random, ScreenSource screens)
+std::shared_ptr<NumAleat> NumAleat::make(std::unique_ptr<RandomSource> random, ScreenSource screens)
 {
     return std::shared_ptr<NumAleat>(new NumAleat(std::move(random), std::move(screens)),
                                      [](NumAleat *window) {
@@ -46,6 +47,18 @@ std::shared_ptr<NumAleat> NumAleat::create(std::unique_ptr<RandomSource> random,
                                          else
                                              delete window;
                                      });
+}
+
+void NumAleat::loadThenShow(const std::shared_ptr<NumAleat> &window)
+{
+    // The load waits for the event loop: a fatal error in Form_Load is
+    // reported in a modal message and ends the program by ending that loop,
+    // with status 1, which only a running loop can do.
+    QTimer::singleShot(0, window.get(), [window = std::weak_ptr(window)] {
+        const std::shared_ptr<NumAleat> loading = window.lock();
+        if (loading && loading->load())
+            loading->show();
+    });
 }
 
 bool NumAleat::load()
@@ -117,7 +130,7 @@ float NumAleat::outerWidth()
 QSize NumAleat::outerSize()
 {
     if (QGuiApplication::platformName() == u"windows") {
-        QWidget::create(); // the native window, not another NumAleat
+        create(); // the native window
         return windowHandle()->frameGeometry().size();
     }
     const QSize frame = frameGeometry().size();

@@ -40,8 +40,12 @@ public:
     // primary screen. When the last hold goes while Qt's event loop is running,
     // perhaps inside one of the window's own signals, the window is deleted once
     // control is back in the loop.
-    static std::shared_ptr<NumAleat> create(std::unique_ptr<RandomSource> random = nullptr,
-                                            ScreenSource screens = nullptr);
+    static std::shared_ptr<NumAleat> make(std::unique_ptr<RandomSource> random = nullptr,
+                                          ScreenSource screens = nullptr);
+
+    // Once the event loop runs: raises the window's load event, then shows the
+    // window unless the load ended in a fatal error.
+    static void loadThenShow(const std::shared_ptr<NumAleat> &window);
 
     // Raises the load event, before the window is first shown. False when its
     // handler ended in a fatal error.

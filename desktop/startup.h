@@ -2,10 +2,6 @@
 #ifndef STARTUP_H
 #define STARTUP_H
 
-#include <memory>
-
-class NumAleat;
-
 // The program's start-up steps around Qt, in the order main() takes them.
 namespace Startup {
 
@@ -19,10 +15,6 @@ void preferX11();
 // font substitutes, and the desktop behaviour Qt lacks (Enter on a focused
 // button, the end of a window destroyed by another program).
 void prepareApplication();
-
-// Once the event loop runs: raises the window's load event, then shows the
-// window unless the load ended in a fatal error.
-void loadThenShow(const std::shared_ptr<NumAleat> &window);
 
 // Once the event loop has ended and the window has gone: on Wayland the
 // process ends here with `status`, at once, before the application is taken

@@ -4,14 +4,12 @@
 #include "closeondestroy.h"
 #include "enterpressesbutton.h"
 #include "identity.h"
-#include "numaleat.h"
 #include "substitutefaces.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
-#include <QTimer>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -48,18 +46,6 @@ void Startup::prepareApplication()
 
     EnterPressesButton::install();
     CloseOnDestroy::install();
-}
-
-void Startup::loadThenShow(const std::shared_ptr<NumAleat> &window)
-{
-    // The load waits for the event loop: a fatal error in Form_Load is
-    // reported in a modal message and ends the program by ending that loop,
-    // with status 1, which only a running loop can do.
-    QTimer::singleShot(0, window.get(), [window = std::weak_ptr(window)] {
-        const std::shared_ptr<NumAleat> loading = window.lock();
-        if (loading && loading->load())
-            loading->show();
-    });
 }
 
 void Startup::endNowOnWayland(int status)
