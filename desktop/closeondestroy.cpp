@@ -9,10 +9,10 @@
 
 void CloseOnDestroy::install()
 {
-    static CloseOnDestroy watcher;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection())
-        qApp->installNativeEventFilter(&watcher);
+    if (!x11 || !x11->connection() || qApp->findChild<CloseOnDestroy *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installNativeEventFilter(new CloseOnDestroy(qApp));
 }
 
 bool CloseOnDestroy::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

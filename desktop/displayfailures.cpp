@@ -35,21 +35,20 @@ bool isBrokenX11Connection(QtMsgType type, const QString &message)
     return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
 }
 
-// reportFatalError() does not return from these errors: nothing can be shown.
 void handleQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
         // Before a platform runs, Qt's one fatal message is that none could
         // start; its warnings just before it have said why.
         if (QGuiApplication::platformName().isEmpty())
-            reportFatalError(ProgramError(ProgramError::Code::NoDisplay, namedDisplays(),
-                                          QStringLiteral("ouvrir l’affichage")));
-        reportFatalError(ProgramError(ProgramError::Code::QtFailure, QStringLiteral("Qt"),
-                                      QStringLiteral("poursuivre l’exécution"), message));
+            exitWithFatalError(ProgramError(ProgramError::Code::NoDisplay, namedDisplays(),
+                                            QStringLiteral("ouvrir l’affichage")));
+        exitWithFatalError(ProgramError(ProgramError::Code::QtFailure, QStringLiteral("Qt"),
+                                        QStringLiteral("poursuivre l’exécution"), message));
     }
     if (isBrokenX11Connection(type, message))
-        reportFatalError(ProgramError(ProgramError::Code::DisplayLost, namedDisplays(),
-                                      QStringLiteral("recevoir les événements de l’affichage"), message));
+        exitWithFatalError(ProgramError(ProgramError::Code::DisplayLost, namedDisplays(),
+                                        QStringLiteral("recevoir les événements de l’affichage"), message));
     qtsOwnHandler(type, context, message);
 }
 
@@ -64,10 +63,10 @@ void DisplayFailures::refuseUnsupportedColourDepth()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && screen->depth() < MinimumColourDepth)
-        reportFatalError(ProgramError(ProgramError::Code::UnsupportedColourDepth,
-                                      QStringLiteral("Écran « %1 », %2 bits par pixel")
-                                          .arg(screen->name())
-                                          .arg(screen->depth()),
-                                      QStringLiteral("afficher les couleurs de la fenêtre (au moins %1 bits)")
-                                          .arg(MinimumColourDepth)));
+        exitWithFatalError(ProgramError(ProgramError::Code::UnsupportedColourDepth,
+                                        QStringLiteral("Écran « %1 », %2 bits par pixel")
+                                            .arg(screen->name())
+                                            .arg(screen->depth()),
+                                        QStringLiteral("afficher les couleurs de la fenêtre (au moins %1 bits)")
+                                            .arg(MinimumColourDepth)));
 }

@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -305,6 +307,71 @@ private slots:
                  draws ? QStringList({"04", "08", "15", "16", "23", "42"}) : QStringList(6, QString()));
         QVERIFY(!button(window.get(), "Command1")->isDefault());
         QVERIFY(!button(window.get(), "Command2")->isDefault());
+    }
+
+    // The handlers are reached through the window's events only: not by name,
+    // as a slot would be.
+    void handlersCannotBeCalledByName_data()
+    {
+        QTest::addColumn<QByteArray>("handler");
+        QTest::newRow("Form_Load") << QByteArray("Form_Load");
+        QTest::newRow("Command1_Click") << QByteArray("Command1_Click");
+        QTest::newRow("Command2_Click") << QByteArray("Command2_Click");
+    }
+
+    void handlersCannotBeCalledByName()
+    {
+        QFETCH(QByteArray, handler);
+        const std::shared_ptr<NumAleat> window = startedWindow(
+            std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
+        const QPoint placed = window->pos();
+        window->move(placed + QPoint(5, 5));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such method"));
+
+        QVERIFY(!QMetaObject::invokeMethod(window.get(), handler.constData()));
+
+        QCOMPARE(boxTexts(window.get()), QStringList(6, QString()));
+        QCOMPARE(window->pos(), placed + QPoint(5, 5));
+        QVERIFY(window->isVisible());
+        QCOMPARE(Global::NumAleat, window);
+    }
+
+    // Once the last hold on the window has gone, a click that comes before its
+    // deletion runs nothing: no draw, no error.
+    void clickOnAWindowThatIsGoingDoesNothing()
+    {
+        std::shared_ptr<NumAleat> window = startedWindow(
+            std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
+        const QPointer<NumAleat> going = window.get();
+        QStringList textsAfterClick;
+        const Ending ending = runUntilTheProgramEnds([&] {
+            window.reset();
+            Global::NumAleat.reset();
+            QTest::mouseClick(button(going, "Command1"), Qt::LeftButton);
+            textsAfterClick = boxTexts(going);
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        });
+        QCOMPARE(ending.status, 0);
+        QVERIFY(ending.text.isEmpty());
+        QCOMPARE(textsAfterClick, QStringList(6, QString()));
+        QVERIFY(!going); // deleted in the loop, after the click
+    }
+
+    // With no event loop running, "Quitter" on a window that only the global
+    // reference holds gives up the last hold in the handler: the window must
+    // not be deleted while its button is still emitting the click.
+    void lastHoldGoneInAHandlerWaitsForTheEventLoop()
+    {
+        const QPointer<NumAleat> window = startedWindow().get(); // held by the global reference alone
+        QVERIFY(window);
+
+        QTest::mouseClick(button(window, "Command2"), Qt::LeftButton);
+
+        QVERIFY(!Global::NumAleat);
+        QVERIFY(window);
+        QVERIFY(!window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
     }
 
     void refusedCloseIsReportedAndEndsTheProgram()

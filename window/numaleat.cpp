@@ -38,11 +38,40 @@ NumAleat::NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens)
 
 NumAleat::~NumAleat() = default;
 
+// A running handler's own hold on the window. The window counts as busy for as
+// long as the hold lasts, its release included: should the hold be the last,
+// the window is not deleted under the handler's feet.
+class NumAleat::HandlerHold
+{
+public:
+    explicit HandlerHold(std::shared_ptr<NumAleat> window)
+        : m_window(std::move(window))
+    {
+        if (m_window)
+            m_window->m_handlerRunning = true;
+    }
+    ~HandlerHold()
+    {
+        if (!m_window)
+            return;
+        NumAleat *window = m_window.get();
+        m_window.reset();
+        window->m_handlerRunning = false; // still there: its deletion, if due, waits for the event loop
+    }
+    HandlerHold(const HandlerHold &) = delete;
+    HandlerHold &operator=(const HandlerHold &) = delete;
+
+    explicit operator bool() const { return bool(m_window); }
+
+private:
+    std::shared_ptr<NumAleat> m_window;
+};
+
 std::shared_ptr<NumAleat> NumAleat::make(std::unique_ptr<RandomSource> random, ScreenSource screens)
 {
     return std::shared_ptr<NumAleat>(new NumAleat(std::move(random), std::move(screens)),
                                      [](NumAleat *window) {
-                                         if (QThread::currentThread()->loopLevel() > 0)
+                                         if (window->m_handlerRunning || QThread::currentThread()->loopLevel() > 0)
                                              window->deleteLater();
                                          else
                                              delete window;
@@ -69,7 +98,9 @@ bool NumAleat::load()
 bool NumAleat::route(Handler handler)
 {
     try {
-        const std::shared_ptr<NumAleat> hold = shared_from_this();
+        const HandlerHold hold(weak_from_this().lock());
+        if (!hold)
+            return true; // the window is going: nothing of the program runs for it
         (this->*handler)();
         return true;
     } catch (const ProgramError &error) {

@@ -25,7 +25,9 @@ class NumAleat;
 //
 // The window is shared through std::shared_ptr: the toolkit holds it, so does
 // the global reference Global::NumAleat, and each running handler takes a hold
-// of its own, so the window outlives whatever a handler does.
+// of its own, so the window outlives whatever a handler does. The handlers are
+// reached only through the window's event routing: they are neither slots nor
+// public, so nothing can call one by name.
 class NumAleat : public QWidget, public std::enable_shared_from_this<NumAleat>
 {
     Q_OBJECT
@@ -37,9 +39,9 @@ public:
 
     // The only way to make the window, which must be shared for its handlers to
     // hold it. Without arguments it takes the program's random source and the
-    // primary screen. When the last hold goes while Qt's event loop is running,
-    // perhaps inside one of the window's own signals, the window is deleted once
-    // control is back in the loop.
+    // primary screen. The window is deleted when its last hold goes, but never
+    // inside one of its handlers, where its button is still emitting the click,
+    // nor while Qt's event loop runs: then once control is back in the loop.
     static std::shared_ptr<NumAleat> make(std::unique_ptr<RandomSource> random = nullptr,
                                           ScreenSource screens = nullptr);
 
@@ -51,19 +53,20 @@ public:
     // handler ended in a fatal error.
     bool load();
 
-private slots:
+private:
+    using Handler = void (NumAleat::*)();
+    class HandlerHold;
+
     void Form_Load();
     void Command1_Click();
     void Command2_Click();
-
-private:
-    using Handler = void (NumAleat::*)();
 
     NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens);
 
     // Runs one handler under a hold of its own on the window. A ProgramError
     // leaving the handler is reported and ends the program: it never reaches
-    // Qt's event loop.
+    // Qt's event loop. On a window whose last hold has gone, and whose deletion
+    // waits for the event loop, it runs nothing.
     bool route(Handler handler);
 
     // The window's outer height and width in twips: frame and title bar included.
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<RandomSource> m_random;
     ScreenSource m_screens;
     std::optional<QMargins> m_expectedFrame; // what the window manager will add, once asked
+    bool m_handlerRunning = false;
 };
 
 namespace Global {

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
 namespace {
 
 QString codeMeaning(ProgramError::Code code)
@@ -39,13 +43,45 @@ QString details(const ProgramError &error)
     return QStringLiteral("Objet : %1\nOpération : %2\n%3").arg(error.object(), error.operation(), error.codeText());
 }
 
-void writeToStandardError(const ProgramError &error)
+void writeReport(const ProgramError &error)
 {
     QString report = Headline + u'\n' + details(error) + u'\n';
     if (!error.qtMessage().isEmpty())
         report += QStringLiteral("Message de Qt : %1\n").arg(error.qtMessage().trimmed());
-    std::fputs(report.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    writeToStandardError(report);
+}
+
+// `utf8` in the encoding that the environment's locale (LC_ALL, LC_CTYPE,
+// LANG) names, whatever the process's own locale is; empty where that is
+// UTF-8, plain ASCII or unknown. Qt itself takes every Unix locale for UTF-8.
+QByteArray inLocaleEncoding(const QByteArray &utf8)
+{
+    const locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+    if (!user)
+        return {};
+    const QByteArray codeset = nl_langinfo_l(CODESET, user);
+    QByteArray converted;
+    if (codeset != "UTF-8" && codeset != "ANSI_X3.4-1968") {
+        // Transliteration follows the thread's locale: the user's, for the time of it.
+        const locale_t previous = uselocale(user);
+        const iconv_t converter = iconv_open((codeset + "//TRANSLIT").constData(), "UTF-8");
+        if (converter != iconv_t(-1)) {
+            QByteArray input = utf8;
+            converted.resize(input.size() * 4 + 16);
+            char *in = input.data();
+            char *out = converted.data();
+            std::size_t inLeft = input.size();
+            std::size_t outLeft = converted.size();
+            if (iconv(converter, &in, &inLeft, &out, &outLeft) == std::size_t(-1))
+                converted.clear();
+            else
+                converted.truncate(converted.size() - int(outLeft));
+            iconv_close(converter);
+        }
+        uselocale(previous);
+    }
+    freelocale(user);
+    return converted;
 }
 
 void showMessage(const ProgramError &error)
@@ -91,9 +127,24 @@ bool ProgramError::canBeShownInAWindow() const
 
 void reportFatalError(const ProgramError &error)
 {
-    writeToStandardError(error);
     if (!error.canBeShownInAWindow() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-        std::_Exit(FatalErrorExitStatus); // nothing of Qt's may run any more, not even its clean-up
+        exitWithFatalError(error);
+    writeReport(error);
     showMessage(error);
     QCoreApplication::exit(FatalErrorExitStatus);
+}
+
+void exitWithFatalError(const ProgramError &error)
+{
+    writeReport(error);
+    std::_Exit(FatalErrorExitStatus); // nothing of Qt's may run any more, not even its clean-up
+}
+
+void writeToStandardError(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray converted = inLocaleEncoding(utf8);
+    const QByteArray &bytes = converted.isEmpty() ? utf8 : converted;
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }

@@ -8,7 +8,8 @@
 
 // A failed operation on the window, a control, the screen, the display or Qt.
 // Nothing in the program catches it but the event routing, which reports it
-// with reportFatalError() and so ends the program.
+// with reportFatalError() and so ends the program; a failure of the display
+// itself ends it at once through exitWithFatalError().
 class ProgramError : public std::runtime_error
 {
 public:
@@ -48,9 +49,20 @@ private:
 // The exit status of a run that ended in a fatal error.
 inline constexpr int FatalErrorExitStatus = 1;
 
-// Tells the user what failed, on standard error and, where a window can still
-// be shown, in a modal message. Then ends the program with FatalErrorExitStatus:
-// by ending the event loop, or at once when nothing can be shown any more.
+// Tells the user what failed, on standard error and in a modal message, then
+// ends the program with FatalErrorExitStatus by ending the event loop, for an
+// error that leaves a handler. Where no window can be shown any more, it goes
+// on as exitWithFatalError() and does not return.
 void reportFatalError(const ProgramError &error);
+
+// Tells the user what failed on standard error only, and ends the process
+// with FatalErrorExitStatus at once: nothing of Qt's runs any more, not even
+// its clean-up. For failures of the display, where nothing can be shown.
+[[noreturn]] void exitWithFatalError(const ProgramError &error);
+
+// Writes `text` to standard error in the encoding of the user's locale (a
+// character that it lacks becomes its nearest likeness), or in UTF-8 where the
+// locale names no encoding beyond ASCII.
+void writeToStandardError(const QString &text);
 
 #endif
