@@ -26,11 +26,13 @@ case "$mode" in run|test|windows) ;; *) usage ;; esac
 # tools that drive and look at it, a window manager, a Wayland compositor and
 # Qt's Wayland platform, the desktop-file and AppStream validators, the Debian
 # packaging tools and lintian, the Windows resource compiler, and for the
-# benchmarks valgrind, whose callgrind counts instructions, and dbus-run-session.
+# benchmarks valgrind, whose callgrind counts instructions, and dbus-run-session;
+# the French locale sources, from which a test makes a Latin-1 locale of its own.
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox weston qt6-wayland
-               desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 valgrind dbus-daemon)
+               desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 valgrind dbus-daemon
+               locales)
 fi
 # The Windows program: Qt's source is fetched with apt-get source (dpkg-dev)
 # and built with Ninja, then everything with the MinGW-w64 compilers; the
@@ -50,7 +52,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    # sudo resets the environment: the variable is given through env, so that
+    # debconf asks no question in the middle.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 if [ "$mode" = windows ]; then

@@ -9,7 +9,12 @@ int main(int argc, char *argv[])
 {
     DisplayFailures::reportInFrench();
     Startup::preferX11();
-    QApplication application(argc, argv);
+    Startup::ignoreBadScaleFactors();
+    // The program takes no command line: Qt is given the program's name alone,
+    // so that none of Qt's own options (-qwindowgeometry, -style, -reverse,
+    // -platform, …) changes the window. The environment still applies.
+    int qtArgumentCount = argc > 0 ? 1 : 0;
+    QApplication application(qtArgumentCount, argv);
     DisplayFailures::refuseUnsupportedColourDepth();
     Startup::prepareApplication();
 

@@ -8,8 +8,14 @@ namespace Startup {
 // Before the application is made: where an X display is named (DISPLAY, as
 // XWayland names one on a Wayland desktop) the program runs on X, where it
 // can place its window; otherwise on Wayland. A platform that the user
-// chose (QT_QPA_PLATFORM, -platform) still wins.
+// chose (QT_QPA_PLATFORM) still wins.
 void preferX11();
+
+// Before the application is made: a scale factor in the environment that is
+// not a positive number (QT_SCALE_FACTOR, or an entry of
+// QT_SCREEN_SCALE_FACTORS), which Qt would take as it stands and fail on, is
+// set aside with a warning in French on standard error.
+void ignoreBadScaleFactors();
 
 // Once the application is made: identity, French language and locale, style,
 // font substitutes, and the desktop behaviour Qt lacks (Enter on a focused

@@ -23,14 +23,13 @@ enum class WindowManager { None, Openbox };
 
 // How the program is started: on a screen of the given size and depth, under
 // a window manager or none, with its environment (the server's) changed by
-// `prepare`, and the command line `arguments`.
+// `prepare`.
 struct Start
 {
     QSize screen{1024, 768};
     int depth = 24;
     WindowManager manager = WindowManager::None;
     std::function<void(const XServer &, QProcessEnvironment &)> prepare = {};
-    QStringList arguments = {};
     bool showsAWindow = true;
 };
 
@@ -48,7 +47,7 @@ struct Session
         QProcessEnvironment environment = server.environment();
         if (start.prepare)
             start.prepare(server, environment);
-        program.emplace(server, QStringLiteral(NUMALEAT_BINARY), environment, start.arguments, start.showsAWindow);
+        program.emplace(server, QStringLiteral(NUMALEAT_BINARY), environment, QStringList(), start.showsAWindow);
     }
 
     // Everything started, and the window appeared if one was expected.
@@ -95,7 +94,7 @@ class TestRealWindow : public QObject
 public:
     enum class Desktop { OneMonitor, PrimaryMonitorOffTheOrigin, WaylandWithX };
     Q_ENUM(Desktop)
-    enum class Failure { NoDisplay, DisplayToNothing, UnknownPlatformVariable, UnknownPlatformArgument, EightBitColour };
+    enum class Failure { NoDisplay, DisplayToNothing, UnknownPlatformVariable, EightBitColour };
     Q_ENUM(Failure)
     enum class Ending { QuitterClicked, WindowManagersClose, DestroyedByAnotherClient };
     Q_ENUM(Ending)
@@ -403,8 +402,6 @@ private slots:
             << QStringLiteral("Objet : Affichage X11 « :65000 »\nOpération : ouvrir l’affichage\n") + noDisplay;
         QTest::newRow("an unknown QT_QPA_PLATFORM") << Failure::UnknownPlatformVariable << WindowManager::None
                                                     << noDisplay;
-        QTest::newRow("an unknown -platform") << Failure::UnknownPlatformArgument << WindowManager::None
-                                              << noDisplay;
         const QString eightBits = QStringLiteral("8 bits par pixel\nOpération : afficher les couleurs de la fenêtre "
                                                  "(au moins 15 bits)\nCode 5 : profondeur de couleur non prise en charge");
         QTest::newRow("an 8-bit display") << Failure::EightBitColour << WindowManager::None << eightBits;
@@ -431,19 +428,14 @@ private slots:
                 environment.insert(QStringLiteral("DISPLAY"), display);
                 environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchplatform"));
                 break;
-            case Failure::UnknownPlatformArgument:
             case Failure::EightBitColour:
                 environment.insert(QStringLiteral("DISPLAY"), display);
                 break;
             }
         };
-        const QStringList arguments = failure == Failure::UnknownPlatformArgument
-            ? QStringList{QStringLiteral("-platform"), QStringLiteral("nosuchplatform")}
-            : QStringList{};
         Session session({.depth = failure == Failure::EightBitColour ? 8 : 24,
                          .manager = manager,
                          .prepare = breakTheDisplay,
-                         .arguments = arguments,
                          .showsAWindow = false});
         QVERIFY2(session.isReady(), "the program did not start as asked");
         Program &program = *session.program;
