@@ -77,7 +77,8 @@ fi
 cmake --preset default
 
 if [ "$mode" = run ]; then
-    cmake --build --preset default --parallel "$(nproc)" --target numaleat
+    # The program and the documents that its install puts beside it.
+    cmake --build --preset default --parallel "$(nproc)" --target numaleat debian_documents
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         echo "Built build/app/numaleat, but there is no display to show its window on." >&2
         exit 1
@@ -85,10 +86,17 @@ if [ "$mode" = run ]; then
     exec build/app/numaleat
 fi
 
+# CTest names a skipped test without its reason: the reason as the test gave it.
+say_why_tests_skipped() {
+    grep -h '^SKIP   : ' "$1/Testing/Temporary/LastTest.log" | sed 's/^SKIP   : /Skipped: /' || true
+}
+
 cmake --build --preset default --parallel "$(nproc)"
 ctest --preset default --parallel "$(nproc)"
+say_why_tests_skipped build
 
 echo "The same tests with AddressSanitizer and UndefinedBehaviorSanitizer:"
 cmake --preset sanitize
 cmake --build --preset sanitize --parallel "$(nproc)"
 ctest --preset sanitize --parallel "$(nproc)"
+say_why_tests_skipped build-sanitize

@@ -24,10 +24,12 @@ struct Result
     QString output; // standard output and error together
 };
 
-Result run(const QString &program, const QStringList &arguments, const QString &directory = {})
+Result run(const QString &program, const QStringList &arguments, const QString &directory = {},
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
     if (!directory.isEmpty())
         process.setWorkingDirectory(directory);
     process.start(program, arguments);
@@ -245,13 +247,23 @@ private slots:
     }
 
     // No error and no warning; the informational tags left are the ones the
-    // README explains, and no other.
+    // README explains, and no other. What lintian leaves in its temporary
+    // folder (its mldbm-* caches) goes with the test's own.
     void lintianAcceptsThePackages()
     {
+        const auto lintiansLeftovers = [] {
+            return QDir(QDir::tempPath()).entryList({QStringLiteral("mldbm-*")}, QDir::AllEntries | QDir::Hidden);
+        };
+        const QStringList leftBefore = lintiansLeftovers();
+        const QTemporaryDir lintiansTemporaryFolder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), lintiansTemporaryFolder.path());
         const Result lintian = run(QStringLiteral("lintian"),
                                    {QStringLiteral("--display-info"), QStringLiteral("--pedantic"),
-                                    QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb, m_ddeb});
+                                    QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb, m_ddeb},
+                                   {}, environment);
         qInfo("lintian: %s", qPrintable(lintian.output.trimmed()));
+        QCOMPARE(lintiansLeftovers(), leftBefore);
         QVERIFY(lintian.status >= 0);
         QStringList tags;
         for (const QString &line : lintian.output.split(u'\n', Qt::SkipEmptyParts))
