@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "clockmixedrandom.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 class TestRandom : public QObject
 {
@@ -19,6 +21,7 @@ private slots:
         QTest::newRow("all ones") << ~quint64(0) << 1.0f - 0x1p-24f;
         QTest::newRow("top bit") << (quint64(1) << 63) << 0.5f;
         QTest::newRow("below the top 24 bits") << ((quint64(1) << 40) - 1) << 0.0f;
+        QTest::newRow("the lowest of the top 24 bits") << (quint64(1) << 40) << 0x1p-24f;
     }
 
     void unitFloat()
@@ -27,6 +30,9 @@ private slots:
         QFETCH(float, value);
         QCOMPARE(ClockMixedRandom::unitFloat(bits), value);
         QVERIFY(ClockMixedRandom::unitFloat(bits) < 1.0f);
+        // QCOMPARE forgives floats a relative difference of 1e-5; counted in
+        // units of 2^-24, the value is compared exactly.
+        QCOMPARE(qint64(ClockMixedRandom::unitFloat(bits) * 0x1p24f), qint64(value * 0x1p24f));
     }
 
     void valuesAreMultiplesOf2ToTheMinus24InTheUnitInterval()
@@ -74,6 +80,73 @@ private slots:
             b.append(second.next());
         }
         QVERIFY(a != b);
+    }
+
+    // A copy of a source starts from the same state. Taking values with the
+    // same clock readings, the two keep drawing alike: nothing else, no new
+    // entropy, goes into the state. One reading that differs makes them part:
+    // each reseed stirs in one reading of the clock, the system's by default.
+    void copiesDrawAlikeOnlyOnTheSameClockReadings_data()
+    {
+        QTest::addColumn<QList<quint64>>("readings"); // empty: the system clock
+        QTest::addColumn<QList<quint64>>("copysReadings");
+        QTest::addColumn<bool>("alike");
+        const QList<quint64> readings{1'700'000'000'000'000'000, 1'700'000'000'000'000'001, 1'700'000'000'000'000'001,
+                                      1'700'000'000'000'000'001, 1'700'000'000'000'000'002, 1'700'000'000'000'000'900,
+                                      1'700'000'000'000'000'900, 1'700'000'000'000'001'000};
+        QList<quint64> oneDiffers = readings;
+        oneDiffers[5] += 1;
+        QTest::newRow("the same readings") << readings << readings << true;
+        QTest::newRow("a clock that stands still") << QList<quint64>(8, 42) << QList<quint64>(8, 42) << true;
+        QTest::newRow("the sixth reading one nanosecond later") << readings << oneDiffers << false;
+        QTest::newRow("the system clock, read later by the copy") << QList<quint64>{} << QList<quint64>{} << false;
+    }
+
+    void copiesDrawAlikeOnlyOnTheSameClockReadings()
+    {
+        QFETCH(QList<quint64>, readings);
+        QFETCH(QList<quint64>, copysReadings);
+        QFETCH(bool, alike);
+        constexpr int Values = 8;
+        const QList<quint64> *clock = &readings;
+        qsizetype readingsTaken = 0;
+        std::optional<ClockMixedRandom> original;
+        if (readings.isEmpty())
+            original.emplace(); // the source as the program makes it
+        else
+            original.emplace([&] { return clock->at(readingsTaken++); });
+        ClockMixedRandom copy = *original;
+
+        const auto draw = [](ClockMixedRandom &random) {
+            QList<float> values;
+            for (int i = 0; i < Values; ++i) {
+                random.reseed();
+                values.append(random.next());
+            }
+            return values;
+        };
+        const QList<float> originals = draw(*original);
+        if (!readings.isEmpty())
+            QCOMPARE(readingsTaken, Values); // one reading before every value
+        // Every reading of the copy comes after those of the original.
+        const quint64 drawn = ClockMixedRandom::systemClock();
+        while (ClockMixedRandom::systemClock() <= drawn) {
+        }
+        clock = &copysReadings;
+        readingsTaken = 0;
+        const QList<float> copys = draw(copy);
+
+        QCOMPARE(copys == originals, alike);
+    }
+
+    // The clock that the program stirs in is the time of day, in nanoseconds.
+    void systemClockIsTheTimeOfDay()
+    {
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const auto nanoseconds = qint64(ClockMixedRandom::systemClock());
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY2(nanoseconds / 1'000'000 >= before - 1 && nanoseconds / 1'000'000 <= after + 1,
+                 qPrintable(QString::number(nanoseconds)));
     }
 };
 
