@@ -5,6 +5,7 @@
 #include "programerror.h"
 #include "scriptedsource.h"
 #include "startup.h"
+#include "twips.h"
 #include "windowparts.h"
 
 #include <QApplication>
@@ -15,8 +16,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +39,41 @@ protected:
     }
 };
 
+// What the program writes to standard error while it lives. The text is
+// written on to the real standard error too, so that the test's log keeps it.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_file.open();
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+
+    ~StandardErrorCapture() { text(); }
+
+    QString text()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+            m_file.seek(0);
+            m_text = m_file.readAll();
+            std::fputs(m_text.constData(), stderr);
+        }
+        return QString::fromLocal8Bit(m_text);
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QByteArray m_text;
+};
+
 } // namespace
 
 class TestEvents : public QObject
@@ -44,6 +85,13 @@ class TestEvents : public QObject
         int status = -1;
         QString text;
         QString details;
+        QString standardError;
+
+        // The message's report, as the program writes it to standard error too.
+        bool reportIsOnStandardError() const
+        {
+            return !text.isEmpty() && standardError.contains(text + u'\n' + details + u'\n');
+        }
     };
 
     // Runs Qt's event loop, with `action` as its first event, until the program
@@ -52,6 +100,7 @@ class TestEvents : public QObject
     static Ending runUntilTheProgramEnds(const std::function<void()> &action)
     {
         Ending ending;
+        StandardErrorCapture standardError;
         QTimer answerer;
         answerer.setInterval(20);
         connect(&answerer, &QTimer::timeout, [&ending] {
@@ -71,6 +120,7 @@ class TestEvents : public QObject
         QTimer::singleShot(0, action);
         ending.status = QCoreApplication::exec();
         QGuiApplication::setQuitOnLastWindowClosed(true);
+        ending.standardError = standardError.text();
         return ending;
     }
 
@@ -110,6 +160,30 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(screen.size(), QSize(800, 800)); // Qt's offscreen screen
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(208, 329));
+    }
+
+    // Positions are reckoned in Qt's logical pixels, 15 twips each at every
+    // scale factor; half a pixel of position rounds up, also below zero.
+    void twipsToPixels_data()
+    {
+        QTest::addColumn<float>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("15 twips") << 15.0f << 1;
+        QTest::newRow("the window's width") << 5760.0f << 384;
+        QTest::newRow("7 twips") << 7.0f << 0;
+        QTest::newRow("half a pixel") << 7.5f << 1;
+        QTest::newRow("319.5 pixels") << 4792.5f << 320;
+        QTest::newRow("-0.5 pixel") << -7.5f << 0;
+        QTest::newRow("-8 twips") << -8.0f << -1;
+        QTest::newRow("-41.5 pixels") << -622.5f << -41;
+    }
+
+    void twipsToPixels()
+    {
+        QFETCH(float, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(Twips::toPixels(twips), pixels);
+        QCOMPARE(Twips::fromPixels(pixels), float(pixels) * 15.0f);
     }
 
     void quitClosesTheWindowAndEndsTheProgram()
@@ -246,6 +320,7 @@ private slots:
         QCOMPARE(ending.text, QStringLiteral("Une erreur a interrompu le programme, qui va se fermer."));
         QCOMPARE(ending.details, QStringLiteral("Objet : Screen\nOpération : obtenir l’écran\n"
                                                 "Code 2 : aucun écran disponible"));
+        QVERIFY2(ending.reportIsOnStandardError(), qPrintable(ending.standardError));
         QVERIFY(!window->isVisible());
         QCOMPARE(window->pos().x(), before.x());
         QCOMPARE(window->pos().y(), movedVertically ? 329 : before.y());
@@ -263,6 +338,7 @@ private slots:
         QCOMPARE(ending.status, 1);
         QCOMPARE(ending.details, QStringLiteral("Objet : Text1(3)\nOpération : écrire le texte\n"
                                                 "Code 1 : contrôle introuvable"));
+        QVERIFY2(ending.reportIsOnStandardError(), qPrintable(ending.standardError));
         // The clearing pass stopped at box 3.
         const QList<QLineEdit *> boxes = window->findChildren<QLineEdit *>();
         QCOMPARE(boxes.size(), 5);
@@ -281,6 +357,7 @@ private slots:
         QTest::addColumn<bool>("draws");
         QTest::newRow("Enter on Tirage") << "Command1" << int(Qt::Key_Return) << true;
         QTest::newRow("keypad Enter on Tirage") << "Command1" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space on Tirage") << "Command1" << int(Qt::Key_Space) << true;
         QTest::newRow("Esc on Tirage") << "Command1" << int(Qt::Key_Escape) << false;
         QTest::newRow("Enter in a box") << "Text1_2" << int(Qt::Key_Return) << false;
         QTest::newRow("keypad Enter in a box") << "Text1_2" << int(Qt::Key_Enter) << false;
@@ -385,6 +462,7 @@ private slots:
         QCOMPARE(ending.status, 1);
         QCOMPARE(ending.details, QStringLiteral("Objet : NumAleat\nOpération : fermer la fenêtre\n"
                                                 "Code 3 : fermeture refusée"));
+        QVERIFY2(ending.reportIsOnStandardError(), qPrintable(ending.standardError));
         QVERIFY(!Global::NumAleat); // cleared before the close was tried
         window->removeEventFilter(&refuser);
         window->close();
