@@ -7,6 +7,7 @@
 #include "xsession.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <algorithm>
@@ -98,6 +99,8 @@ public:
     Q_ENUM(Failure)
     enum class Ending { QuitterClicked, WindowManagersClose, DestroyedByAnotherClient };
     Q_ENUM(Ending)
+    enum class Scaling { ScaleFactorVariable, DesktopResolution };
+    Q_ENUM(Scaling)
 
 private slots:
     // The window opens with its centre on the centre of the whole primary
@@ -224,13 +227,31 @@ private slots:
         }
     }
 
-    // At a scale factor of 2 the window is twice as large, still centred, and its
-    // text is drawn with the finer pixels: neither blown up nor clipped.
+    // At a scale factor of 2, whether the user sets it or the desktop's own
+    // resolution (Xft.dpi) makes it, the window is twice as large, still
+    // centred, and its text is drawn with the finer pixels: neither blown up
+    // nor clipped.
+    void scaledTwiceDrawsSharpAndWhole_data()
+    {
+        QTest::addColumn<Scaling>("scaling");
+        QTest::newRow("QT_SCALE_FACTOR=2") << Scaling::ScaleFactorVariable;
+        QTest::newRow("the desktop's Xft.dpi of 192") << Scaling::DesktopResolution;
+    }
+
     void scaledTwiceDrawsSharpAndWhole()
     {
+        QFETCH(Scaling, scaling);
         constexpr int Scale = 2;
-        const auto scaled = [](const XServer &, QProcessEnvironment &environment) {
-            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
+        QTemporaryFile resources;
+        const auto scaled = [&](const XServer &server, QProcessEnvironment &environment) {
+            if (scaling == Scaling::ScaleFactorVariable) {
+                environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
+                return;
+            }
+            // As a desktop sets its resolution for every program on it.
+            if (resources.open() && resources.write(QByteArray("Xft.dpi: ") + QByteArray::number(96 * Scale) + '\n')
+                && resources.flush())
+                server.run(QStringLiteral("xrdb"), {QStringLiteral("-nocpp"), QStringLiteral("-merge"), resources.fileName()});
         };
         Session session({.prepare = scaled});
         QVERIFY2(session.isReady(), "the program did not start as asked");
@@ -278,25 +299,29 @@ private slots:
         }
     }
 
-    // However the window goes, the program ends with status 0.
+    // However the window goes, the program ends with status 0; on a display of
+    // 15 bits per pixel, the fewest it serves, as on any other.
     void quittingEndsWithStatusZero_data()
     {
         QTest::addColumn<Ending>("ending");
         QTest::addColumn<WindowManager>("manager");
-        QTest::newRow("a click on Quitter") << Ending::QuitterClicked << WindowManager::None;
-        QTest::newRow("the window manager's close") << Ending::WindowManagersClose << WindowManager::None;
+        QTest::addColumn<int>("depth");
+        QTest::newRow("a click on Quitter") << Ending::QuitterClicked << WindowManager::None << 24;
+        QTest::newRow("the window manager's close") << Ending::WindowManagersClose << WindowManager::None << 24;
         QTest::newRow("the window manager's close, under openbox")
-            << Ending::WindowManagersClose << WindowManager::Openbox;
-        QTest::newRow("destroyed by another client") << Ending::DestroyedByAnotherClient << WindowManager::None;
+            << Ending::WindowManagersClose << WindowManager::Openbox << 24;
+        QTest::newRow("destroyed by another client") << Ending::DestroyedByAnotherClient << WindowManager::None << 24;
         QTest::newRow("destroyed by another client, under openbox")
-            << Ending::DestroyedByAnotherClient << WindowManager::Openbox;
+            << Ending::DestroyedByAnotherClient << WindowManager::Openbox << 24;
+        QTest::newRow("a click on Quitter, on a 15-bit display") << Ending::QuitterClicked << WindowManager::None << 15;
     }
 
     void quittingEndsWithStatusZero()
     {
         QFETCH(Ending, ending);
         QFETCH(WindowManager, manager);
-        Session session({.manager = manager});
+        QFETCH(int, depth);
+        Session session({.depth = depth, .manager = manager});
         QVERIFY2(session.isReady(), "the program did not start as asked");
         Program &program = *session.program;
 
