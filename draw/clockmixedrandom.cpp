@@ -18,10 +18,20 @@ std::uint64_t splitMix64(std::uint64_t x)
 }
 
 // xoshiro must never reach the all-zero state, from which it would give zeros only.
-void leaveTheZeroState(std::array<std::uint64_t, 4> &state)
+void leaveTheZeroState(ClockMixedRandom::State &state)
 {
-    if (state == std::array<std::uint64_t, 4>{})
+    if (state == ClockMixedRandom::State{})
         state[0] = splitMix64(0);
+}
+
+// Qt's system generator: the processor's RDRAND where Qt finds it, otherwise
+// the operating system's (getrandom, /dev/urandom or RtlGenRandom).
+ClockMixedRandom::State secureRandomState()
+{
+    ClockMixedRandom::State state;
+    for (auto &word : state)
+        word = QRandomGenerator::system()->generate64();
+    return state;
 }
 
 } // namespace
@@ -33,11 +43,14 @@ std::uint64_t ClockMixedRandom::systemClock()
 }
 
 ClockMixedRandom::ClockMixedRandom(Clock clock)
-    : m_clock(std::move(clock))
+    : ClockMixedRandom(secureRandomState(), std::move(clock))
 {
-    // The operating system's entropy (getrandom, /dev/urandom or RtlGenRandom).
-    for (auto &word : m_state)
-        word = QRandomGenerator::system()->generate64();
+}
+
+ClockMixedRandom::ClockMixedRandom(const State &state, Clock clock)
+    : m_state(state),
+      m_clock(std::move(clock))
+{
     leaveTheZeroState(m_state);
 }
 

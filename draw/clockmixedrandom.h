@@ -8,19 +8,22 @@
 #include <cstdint>
 #include <functional>
 
-// The program's random source: xoshiro256** seeded once from the operating
-// system's entropy. A reseed stirs the clock reading into the running state
+// The program's random source: xoshiro256** seeded once from the system's
+// secure random generator. A reseed stirs the clock reading into the running state
 // instead of replacing it, so two reseeds within the same clock tick still give
 // fresh values, and two copies of the program started together draw differently.
 class ClockMixedRandom : public RandomSource
 {
 public:
     using Clock = std::function<std::uint64_t()>;
+    using State = std::array<std::uint64_t, 4>;
 
     // Nanoseconds of the system clock.
     static std::uint64_t systemClock();
 
     explicit ClockMixedRandom(Clock clock = systemClock);
+    // The generator from a state of one's choosing.
+    ClockMixedRandom(const State &state, Clock clock);
 
     void reseed() override;
     float next() override;
@@ -32,7 +35,7 @@ public:
 private:
     std::uint64_t nextBits();
 
-    std::array<std::uint64_t, 4> m_state{};
+    State m_state{};
     Clock m_clock;
 };
 

@@ -35,6 +35,18 @@ private slots:
         QCOMPARE(qint64(ClockMixedRandom::unitFloat(bits) * 0x1p24f), qint64(value * 0x1p24f));
     }
 
+    // From the state {1, 2, 3, 4} the generator gives xoshiro256**'s published
+    // sequence (11520, 0, 1509978240, 1215971899390074240, …), of which a value
+    // keeps the top 24 bits.
+    void generatorIsXoshiro256StarStar()
+    {
+        ClockMixedRandom random({1, 2, 3, 4}, [] { return quint64(0); });
+        QList<qint64> topBits;
+        for (int i = 0; i < 10; ++i)
+            topBits.append(qint64(random.next() * 0x1p24f));
+        QCOMPARE(topBits, QList<qint64>({0, 0, 0, 1105920, 1106102, 552962, 14709187, 7709033, 9636200, 2641724}));
+    }
+
     void valuesAreMultiplesOf2ToTheMinus24InTheUnitInterval()
     {
         ClockMixedRandom random;
