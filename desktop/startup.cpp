@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "startup.h"
 
+#include "accessibility.h"
 #include "closeondestroy.h"
 #include "enterpressesbutton.h"
 #include "identity.h"
@@ -88,6 +89,7 @@ void Startup::prepareApplication()
 
     EnterPressesButton::install();
     CloseOnDestroy::install();
+    Accessibility::install();
 }
 
 void Startup::endNowOnWayland(int status)

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#ifndef ACCESSIBILITY_H
+#define ACCESSIBILITY_H
+
+// What screen readers get beyond Qt's own accessibility: the window read as
+// a window, line edits read whole, and the focus told before a field's caret
+// and selection.
+namespace Accessibility {
+
+// Once the application is made.
+void install();
+
+} // namespace Accessibility
+
+#endif

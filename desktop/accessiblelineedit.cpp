@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+#include "accessiblelineedit.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QValidator>
+
+AccessibleLineEdit::AccessibleLineEdit(QLineEdit *lineEdit)
+    : QAccessibleWidget(lineEdit, QAccessible::EditableText)
+{
+    addControllingSignal(QStringLiteral("textChanged(QString)"));
+    addControllingSignal(QStringLiteral("returnPressed()"));
+}
+
+QAccessibleInterface *AccessibleLineEdit::create(const QString &className, QObject *object)
+{
+    if (className != u"QLineEdit")
+        return nullptr;
+    auto *lineEdit = qobject_cast<QLineEdit *>(object);
+    return lineEdit ? new AccessibleLineEdit(lineEdit) : nullptr;
+}
+
+QLineEdit *AccessibleLineEdit::lineEdit() const
+{
+    return static_cast<QLineEdit *>(widget());
+}
+
+bool AccessibleLineEdit::showsItsText() const
+{
+    return lineEdit()->echoMode() == QLineEdit::Normal;
+}
+
+QString AccessibleLineEdit::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value) {
+        switch (lineEdit()->echoMode()) {
+        case QLineEdit::Normal:
+            return lineEdit()->text();
+        case QLineEdit::NoEcho:
+            return {};
+        case QLineEdit::Password:
+        case QLineEdit::PasswordEchoOnEdit:
+            return QString(lineEdit()->text().size(), u'*');
+        }
+    }
+    const QString widgetText = QAccessibleWidget::text(t);
+    if (widgetText.isEmpty() && t == QAccessible::Description)
+        return lineEdit()->placeholderText();
+    return widgetText;
+}
+
+void AccessibleLineEdit::setText(QAccessible::Text t, const QString &text)
+{
+    if (t != QAccessible::Value) {
+        QAccessibleWidget::setText(t, text);
+        return;
+    }
+    QString accepted = text;
+    int position = 0;
+    if (const QValidator *validator = lineEdit()->validator();
+        validator && validator->validate(accepted, position) != QValidator::Acceptable)
+        return;
+    lineEdit()->setText(accepted);
+}
+
+QAccessible::State AccessibleLineEdit::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.readOnly = lineEdit()->isReadOnly();
+    state.passwordEdit = !showsItsText();
+    state.selectableText = true;
+    return state;
+}
+
+void *AccessibleLineEdit::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+void AccessibleLineEdit::selection(int selectionIndex, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !lineEdit()->hasSelectedText())
+        return;
+    *startOffset = lineEdit()->selectionStart();
+    *endOffset = lineEdit()->selectionEnd();
+}
+
+int AccessibleLineEdit::selectionCount() const
+{
+    return lineEdit()->hasSelectedText() ? 1 : 0;
+}
+
+void AccessibleLineEdit::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void AccessibleLineEdit::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        lineEdit()->deselect();
+}
+
+void AccessibleLineEdit::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex == 0)
+        lineEdit()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int AccessibleLineEdit::cursorPosition() const
+{
+    return lineEdit()->cursorPosition();
+}
+
+void AccessibleLineEdit::setCursorPosition(int position)
+{
+    lineEdit()->setCursorPosition(position);
+}
+
+QString AccessibleLineEdit::text(int startOffset, int endOffset) const
+{
+    if (startOffset > endOffset || !showsItsText())
+        return {};
+    return lineEdit()->text().mid(startOffset, endOffset - startOffset);
+}
+
+// A hidden text has no words or lines to give.
+bool AccessibleLineEdit::hidesItsText(int *startOffset, int *endOffset) const
+{
+    if (showsItsText())
+        return false;
+    *startOffset = *endOffset = -1;
+    return true;
+}
+
+// -2 stands for the caret.
+int AccessibleLineEdit::placeOf(int offset) const
+{
+    return offset == -2 ? cursorPosition() : offset;
+}
+
+QString AccessibleLineEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    if (hidesItsText(startOffset, endOffset))
+        return {};
+    return QAccessibleTextInterface::textBeforeOffset(placeOf(offset), boundaryType, startOffset, endOffset);
+}
+
+QString AccessibleLineEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int *startOffset, int *endOffset) const
+{
+    if (hidesItsText(startOffset, endOffset))
+        return {};
+    return QAccessibleTextInterface::textAfterOffset(placeOf(offset), boundaryType, startOffset, endOffset);
+}
+
+QString AccessibleLineEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const
+{
+    if (hidesItsText(startOffset, endOffset))
+        return {};
+    return QAccessibleTextInterface::textAtOffset(placeOf(offset), boundaryType, startOffset, endOffset);
+}
+
+int AccessibleLineEdit::characterCount() const
+{
+    return int(lineEdit()->text().size());
+}
+
+// QLineEdit tells where its caret is, not where each character is: a
+// character lies at the width of the text before it from the caret's place.
+QRect AccessibleLineEdit::characterRect(int offset) const
+{
+    const QString character = text(offset, offset + 1);
+    if (character.isEmpty())
+        return {};
+    const QLineEdit *edit = lineEdit();
+    const QString shown = edit->text();
+    const QFontMetrics metrics(edit->font());
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
+                  - metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
+    const QRect local(x, caret.top(), metrics.horizontalAdvance(character), metrics.height());
+    return local.translated(edit->mapToGlobal(QPoint(0, 0)));
+}
+
+int AccessibleLineEdit::offsetAtPoint(const QPoint &point) const
+{
+    return lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(point));
+}
+
+void AccessibleLineEdit::scrollToSubstring(int startIndex, int endIndex)
+{
+    lineEdit()->setCursorPosition(endIndex);
+    lineEdit()->setCursorPosition(startIndex);
+}
+
+// A line edit has one font and one colour for all its text: no attributes,
+// over the whole text.
+QString AccessibleLineEdit::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    const int count = characterCount();
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    *startOffset = 0;
+    *endOffset = count;
+    return {};
+}
+
+void AccessibleLineEdit::deleteText(int startOffset, int endOffset)
+{
+    lineEdit()->setText(lineEdit()->text().remove(startOffset, endOffset - startOffset));
+}
+
+void AccessibleLineEdit::insertText(int offset, const QString &text)
+{
+    lineEdit()->setText(lineEdit()->text().insert(offset, text));
+}
+
+void AccessibleLineEdit::replaceText(int startOffset, int endOffset, const QString &text)
+{
+    lineEdit()->setText(lineEdit()->text().replace(startOffset, endOffset - startOffset, text));
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#ifndef ACCESSIBLELINEEDIT_H
+#define ACCESSIBLELINEEDIT_H
+
+#include <QAccessibleWidget>
+
+class QLineEdit;
+
+// A line edit as screen readers read it: Qt's own interface, but the text
+// comes as one run of attributes. Qt 6.4 gives every character a run of its
+// own and of no length, and Orca, which reads a line run by run, then speaks
+// only the first character of it: "3" for a box that shows "35".
+//
+// Qt's interface is not public, so this one does the same from QLineEdit's
+// public side: the text (hidden in a password field), the caret, the
+// selection and editing.
+class AccessibleLineEdit : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit AccessibleLineEdit(QLineEdit *lineEdit);
+
+    // The interface for `object`, asked for as its class `className`: a line
+    // edit's own, or none, which leaves the object to Qt.
+    static QAccessibleInterface *create(const QString &className, QObject *object);
+
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text t, const QString &text) override;
+    QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType t) override;
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString &text) override;
+    void replaceText(int startOffset, int endOffset, const QString &text) override;
+
+private:
+    QLineEdit *lineEdit() const;
+    // What the field shows as its text: the text itself unless it is hidden.
+    bool showsItsText() const;
+    // For a hidden text: true, and no place found.
+    bool hidesItsText(int *startOffset, int *endOffset) const;
+    int placeOf(int offset) const;
+};
+
+#endif

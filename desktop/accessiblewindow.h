@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#ifndef ACCESSIBLEWINDOW_H
+#define ACCESSIBLEWINDOW_H
+
+#include <QAccessibleWidget>
+
+// A top-level window made from a plain QWidget, as screen readers should meet
+// it. Qt gives such a widget the role of a client area, which AT-SPI calls a
+// filler: Orca then finds no frame to read the title of, and Qt sends no
+// window activation for it. As a window its name is its title.
+class AccessibleWindow : public QAccessibleWidget
+{
+public:
+    explicit AccessibleWindow(QWidget *window);
+
+    // The interface for `object`, asked for as its class `className`: a
+    // window's own, or none, which leaves the object to Qt.
+    static QAccessibleInterface *create(const QString &className, QObject *object);
+};
+
+#endif
