@@ -3,6 +3,7 @@
 
 #include "accessiblelineedit.h"
 #include "accessiblewindow.h"
+#include "drawannouncement.h"
 #include "focusbeforetext.h"
 
 namespace {
@@ -11,7 +12,9 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
     if (QAccessibleInterface *window = AccessibleWindow::create(className, object))
         return window;
-    return AccessibleLineEdit::create(className, object);
+    if (QAccessibleInterface *lineEdit = AccessibleLineEdit::create(className, object))
+        return lineEdit;
+    return AccessibleAnnouncement::create(className, object);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #define ACCESSIBILITY_H
 
 // What screen readers get beyond Qt's own accessibility: the window read as
-// a window, line edits read whole, and the focus told before a field's caret
-// and selection.
+// a window, line edits read whole, the focus told before a field's caret and
+// selection, and the draw announced.
 namespace Accessibility {
 
 // Once the application is made.

@@ -4,6 +4,7 @@
 #include "ui_numaleat.h"
 
 #include "clockmixedrandom.h"
+#include "drawannouncement.h"
 #include "programerror.h"
 #include "sixnumbers.h"
 #include "twips.h"
@@ -34,6 +35,9 @@ NumAleat::NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens)
                          {ui->Text1_0, ui->Text1_1, ui->Text1_2, ui->Text1_3, ui->Text1_4, ui->Text1_5});
     connect(ui->Command1, &QPushButton::clicked, this, [this] { route(&NumAleat::Command1_Click); });
     connect(ui->Command2, &QPushButton::clicked, this, [this] { route(&NumAleat::Command2_Click); });
+    // Screen readers hear the numbers once a draw is over: connected after the draw.
+    new DrawAnnouncement(ui->Command1,
+                         {ui->Text1_0, ui->Text1_1, ui->Text1_2, ui->Text1_3, ui->Text1_4, ui->Text1_5});
 }
 
 NumAleat::~NumAleat() = default;
