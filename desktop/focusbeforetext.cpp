@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+QPointer<QObject> FocusBeforeText::s_leaving;
 QPointer<QObject> FocusBeforeText::s_arriving;
 
 void FocusBeforeText::install()
@@ -15,28 +16,36 @@ void FocusBeforeText::install()
     QAccessible::installUpdateHandler(&FocusBeforeText::update);
 }
 
-// Qt sends a widget its focus-in event, and the widget moves its caret or
-// selects its text there, before Qt tells screen readers of the new focus,
-// all in one go.
+// Qt sends the focus-out event, then the focus-in event, and the widgets
+// change their caret and selection there, before it tells screen readers of
+// the new focus, all in one go.
 bool FocusBeforeText::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
-        s_arriving = watched;
-        QTimer::singleShot(0, qApp, [] { s_arriving.clear(); });
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::FocusOut || type == QEvent::FocusIn) && watched->isWidgetType()) {
+        (type == QEvent::FocusOut ? s_leaving : s_arriving) = watched;
+        QTimer::singleShot(0, qApp, &FocusBeforeText::focusMoved);
     }
     return false;
+}
+
+void FocusBeforeText::focusMoved()
+{
+    s_leaving.clear();
+    s_arriving.clear();
 }
 
 // In place of Qt's own passing of events to the screen reader: an event that
 // goes on is handed back to Qt with this handler out of the way.
 void FocusBeforeText::update(QAccessibleEvent *event)
 {
-    const bool arriving = s_arriving && event->object() == s_arriving;
-    if (arriving && (event->type() == QAccessible::TextCaretMoved
-                     || event->type() == QAccessible::TextSelectionChanged))
+    const QAccessible::Event type = event->type();
+    const QObject *source = event->object();
+    const bool moving = source && (source == s_leaving || source == s_arriving);
+    if (moving && (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged))
         return;
-    if (arriving && event->type() == QAccessible::Focus)
-        s_arriving.clear();
+    if (type == QAccessible::Focus && source && source == s_arriving)
+        focusMoved();
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&FocusBeforeText::update);
