@@ -25,14 +25,16 @@ case "$mode" in run|test|windows) ;; *) usage ;; esac
 # What building needs, then what the tests need on top: a real X server, the
 # tools that drive and look at it, a window manager, a Wayland compositor and
 # Qt's Wayland platform, the desktop-file and AppStream validators, the Debian
-# packaging tools and lintian, the Windows resource compiler, and for the
+# packaging tools and lintian, the Windows resource compiler, for the
 # benchmarks valgrind, whose callgrind counts instructions, and dbus-run-session;
-# the French locale sources, from which a test makes a Latin-1 locale of its own.
+# the French locale sources, from which a test makes a Latin-1 locale of its own;
+# and for the screen-reader test Orca, speech-dispatcher, the accessibility bus
+# and the French UTF-8 locale that Orca speaks in.
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox weston qt6-wayland
                desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 valgrind dbus-daemon
-               locales)
+               orca speech-dispatcher at-spi2-core locales)
 fi
 # The Windows program: Qt's source is fetched with apt-get source (dpkg-dev)
 # and built with Ninja, then everything with the MinGW-w64 compilers; the
@@ -42,6 +44,8 @@ if [ "$mode" = windows ]; then
                binutils-mingw-w64-x86-64 nsis wine64 fonts-wine)
 fi
 
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
@@ -49,12 +53,20 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing the missing Debian packages: ${missing[*]}"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update
     # sudo resets the environment: the variable is given through env, so that
     # debconf asks no question in the middle.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qx 'fr_FR.utf8'; then
+    echo "Generating the fr_FR.UTF-8 locale"
+    if ! grep -qx 'fr_FR.UTF-8 UTF-8' /etc/locale.gen; then
+        "${sudo[@]}" sed -i 's/^# *fr_FR.UTF-8 UTF-8$/fr_FR.UTF-8 UTF-8/' /etc/locale.gen
+        grep -qx 'fr_FR.UTF-8 UTF-8' /etc/locale.gen \
+            || echo 'fr_FR.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+    "${sudo[@]}" locale-gen
 fi
 
 if [ "$mode" = windows ]; then

@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: MIT
+// What a blind user hears: the real program read by Debian's own screen
+// reader, Orca, in French. The test starts a desktop of its own: an X server
+// (Xvfb) with a window manager (openbox), a session bus, on which the
+// accessibility bus is started when Orca asks for it, speech-dispatcher with an
+// output module that writes each utterance to a file instead of speaking it,
+// and Orca with settings of its own; then the program, driven by real keys and
+// clicks (xdotool). Each step must make Orca say its words, no more.
+#include "xsession.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// What Orca says, in French, once it listens to the desktop's programs.
+const QString ScreenReaderOn = QStringLiteral("Lecteur d’écran activé.");
+// A step's words stand for themselves, except these: the six numbers that a
+// draw announces, in box order, and the number of box n of the last draw.
+const QString DrawnNumbers = QStringLiteral("{numbers}");
+const QString NumberOfBox = QStringLiteral("{box %1}");
+// How long Orca may take to say a step's words on a busy machine.
+constexpr int SpeechTimeout = 30'000;
+
+// "Tirage" in the window's client area, at 96 dots per inch.
+const QPoint DrawButtonCentre(136 + 24, 112 + 12);
+
+// The environment of the desktop's programs: a home and a runtime folder in
+// the test's folder, and France's French.
+QProcessEnvironment desktopEnvironment(const XServer &server, const QString &folder)
+{
+    QProcessEnvironment environment = server.environment();
+    for (const QString &variable : environment.keys()) {
+        if (variable.startsWith(u"LC_") || variable == u"LANGUAGE" || variable.startsWith(u"DBUS_")
+            || variable.startsWith(u"AT_SPI") || variable.startsWith(u"SPEECHD"))
+            environment.remove(variable);
+    }
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/home/.cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/home/.local/share"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
+    return environment;
+}
+
+bool writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// A program of the test's desktop, ended when the test is over.
+class DesktopProcess
+{
+public:
+    DesktopProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                   const QString &output)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardOutputFile(output);
+        m_process.setStandardErrorFile(output);
+        m_process.start(program, arguments);
+        m_process.waitForStarted(Timeout);
+    }
+
+    ~DesktopProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(Timeout)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// The session bus of the test's desktop, for as long as it lives.
+class SessionBus
+{
+public:
+    explicit SessionBus(const QProcessEnvironment &environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral("dbus-daemon"),
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        // The daemon writes its address once it accepts connections.
+        while (m_process.waitForReadyRead(Timeout) && !m_process.canReadLine()) {
+        }
+        m_address = QString::fromLatin1(m_process.readLine()).trimmed();
+    }
+
+    ~SessionBus()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(Timeout);
+    }
+
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_process;
+    QString m_address;
+};
+
+// What Orca has said: speech-dispatcher's output module adds each utterance to
+// a file as one line.
+class Utterances
+{
+public:
+    explicit Utterances(QString path)
+        : m_path(std::move(path))
+    {
+    }
+
+    QString path() const { return m_path; }
+
+    // The utterances said since the last call, once there are `count` of
+    // them, or fewer if Orca did not say them in time; each without the
+    // blank that Orca puts after a key's name.
+    QStringList next(qsizetype count, int timeout = SpeechTimeout)
+    {
+        QStringList heard;
+        const QDeadlineTimer deadline(timeout);
+        do {
+            heard = all().mid(m_read);
+            if (heard.size() >= count)
+                break;
+            QThread::msleep(20);
+        } while (!deadline.hasExpired());
+        m_read += heard.size();
+        return heard;
+    }
+
+private:
+    QStringList all() const
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        // A line is whole once its end has been written.
+        for (const QByteArray &line : file.readAll().split('\n'))
+            lines.append(QString::fromUtf8(line).trimmed());
+        lines.removeLast();
+        return lines;
+    }
+
+    QString m_path;
+    qsizetype m_read = 0;
+};
+
+// The test's desktop with Orca listening, and the program once it has been
+// started.
+class ScreenReaderDesktop
+{
+public:
+    ScreenReaderDesktop()
+        : m_server(QSize(1024, 768)),
+          m_spoken(m_folder.filePath(QStringLiteral("spoken.txt")))
+    {
+        if (!m_folder.isValid() || !m_server.isRunning() || !m_openbox.emplace(m_server).isRunning())
+            return;
+        const QString folder = m_folder.path();
+        for (const char *sub : {"home/.config", "run", "speech/modules", "orca"})
+            QDir(folder).mkpath(QLatin1String(sub));
+        QFile::setPermissions(folder + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                   | QFileDevice::ExeOwner);
+        m_environment = desktopEnvironment(m_server, folder);
+
+        m_bus.emplace(m_environment);
+        if (m_bus->address().isEmpty())
+            return;
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+
+        if (!startSpeech(folder) || !startOrca(folder))
+            return;
+        // Orca says it is on once it listens to the desktop's programs, and
+        // has told them that a screen reader is there.
+        m_ready = m_spoken.next(1, StartTimeout) == QStringList{ScreenReaderOn};
+    }
+
+    bool isReady() const { return m_ready; }
+    Utterances &spoken() { return m_spoken; }
+    QString folder() const { return m_folder.path(); }
+
+    Program *startProgram()
+    {
+        return &m_program.emplace(m_server, QStringLiteral(NUMALEAT_BINARY), m_environment);
+    }
+    Program *program() { return m_program ? &*m_program : nullptr; }
+    const XServer &server() const { return m_server; }
+
+private:
+    // speech-dispatcher with the test's settings alone: one output module, which
+    // runs a command for each utterance. Its sound goes nowhere: ALSA's null
+    // device.
+    bool startSpeech(const QString &folder)
+    {
+        const QString socket = folder + QStringLiteral("/speech.socket");
+        const bool configured =
+            writeFile(folder + QStringLiteral("/home/.asoundrc"), QStringLiteral("pcm.!default { type null }\n"))
+            && writeFile(folder + QStringLiteral("/speech/speechd.conf"),
+                         QStringLiteral("CommunicationMethod \"unix_socket\"\n"
+                                        "SocketPath \"%1\"\n"
+                                        "LogDir \"%2\"\n"
+                                        "LogLevel 3\n"
+                                        "AudioOutputMethod \"alsa\"\n"
+                                        "DefaultLanguage \"fr\"\n"
+                                        "AddModule \"file\" \"sd_generic\" \"file.conf\"\n"
+                                        "DefaultModule file\n")
+                             .arg(socket, folder))
+            // The module puts the utterance between single quotes, with its
+            // own quotes escaped.
+            && writeFile(folder + QStringLiteral("/speech/modules/file.conf"),
+                         QStringLiteral("GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> '%1'\"\n"
+                                        "GenericLanguage \"fr\" \"fr\" \"utf-8\"\n"
+                                        "AddVoice \"fr\" \"MALE1\" \"file\"\n"
+                                        "DefaultVoice \"file\"\n")
+                             .arg(m_spoken.path()));
+        if (!configured)
+            return false;
+        m_speech.emplace(QStringLiteral("speech-dispatcher"),
+                         QStringList{QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"),
+                                     QStringLiteral("--config-dir"), folder + QStringLiteral("/speech"),
+                                     QStringLiteral("--communication-method"), QStringLiteral("unix_socket"),
+                                     QStringLiteral("--socket-path"), socket},
+                         m_environment, folder + QStringLiteral("/speech-dispatcher.out"));
+        m_environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + socket);
+        // It makes its socket once it accepts clients.
+        return waitFor([&] { return QFileInfo(socket).exists() || !m_speech->isRunning(); }) && m_speech->isRunning();
+    }
+
+    // Orca with its settings in the test's folder, and a debug log beside
+    // them that shows what it made of each event.
+    bool startOrca(const QString &folder)
+    {
+        m_orca.emplace(QStringLiteral("orca"),
+                       QStringList{QStringLiteral("--user-prefs"), folder + QStringLiteral("/orca"),
+                                   QStringLiteral("--debug-file"), folder + QStringLiteral("/orca-debug.txt")},
+                       m_environment, folder + QStringLiteral("/orca.out"));
+        return m_orca->isRunning();
+    }
+
+    // Declared in the order they start; they end the other way round.
+    QTemporaryDir m_folder;
+    XServer m_server;
+    std::optional<Openbox> m_openbox;
+    QProcessEnvironment m_environment;
+    std::optional<SessionBus> m_bus;
+    std::optional<DesktopProcess> m_speech;
+    std::optional<DesktopProcess> m_orca;
+    Utterances m_spoken;
+    std::optional<Program> m_program;
+    bool m_ready = false;
+};
+
+} // namespace
+
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenReaderDesktop> desktop;
+    QStringList drawn; // the numbers of the last draw, as Orca said them
+
+    // `expected` as a pattern: its words for themselves, the placeholders for
+    // what they stand for.
+    QRegularExpression pattern(const QString &expected) const
+    {
+        QString text = QRegularExpression::escape(expected);
+        text.replace(QRegularExpression::escape(DrawnNumbers), QStringLiteral("(\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d) "
+                                                                              "(\\d\\d) (\\d\\d)"));
+        for (int box = 0; box < drawn.size(); ++box)
+            text.replace(QRegularExpression::escape(NumberOfBox.arg(box + 1)), drawn.at(box));
+        return QRegularExpression(QRegularExpression::anchoredPattern(text));
+    }
+
+    // The numbers of a draw that Orca has announced: six different ones from
+    // 01 to 49.
+    bool takeDraw(const QRegularExpressionMatch &announced)
+    {
+        QStringList numbers = announced.capturedTexts().mid(1);
+        std::sort(numbers.begin(), numbers.end());
+        const bool valid = std::adjacent_find(numbers.cbegin(), numbers.cend()) == numbers.cend()
+                           && numbers.first() >= u"01" && numbers.last() <= u"49";
+        drawn = announced.capturedTexts().mid(1);
+        return valid;
+    }
+
+    void perform(const QString &action)
+    {
+        const XServer &server = desktop->server();
+        if (action == u"click Tirage")
+            server.click(desktop->program()->geometry().topLeft() + DrawButtonCentre);
+        else if (!action.isEmpty())
+            server.press({action});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        desktop = std::make_unique<ScreenReaderDesktop>();
+        QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("Orca did not start; see %1").arg(desktop->folder())));
+        desktop->startProgram();
+        QVERIFY(!desktop->program()->window().isEmpty());
+    }
+
+    // In order: each row takes the program where the row before left it.
+    // "tabulation", "espace" and "entrée" are Orca's own echo of the keys.
+    void speaks_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("words");
+        const QString tab = QStringLiteral("tabulation");
+        const QString tirage = QStringLiteral("Tirage bouton.");
+        const QString quitter = QStringLiteral("Quitter bouton.");
+        const QString title = QStringLiteral("6 Numéros sur 49");
+        const QString announcement = QStringLiteral("notification %1.").arg(DrawnNumbers);
+        const auto box = [](int n) { return QStringLiteral("Numéro %1 texte.").arg(n); };
+        const auto number = [](int n) { return QStringLiteral("%1 sélectionné.").arg(NumberOfBox.arg(n)); };
+
+        QTest::newRow("the window appears") << QString() << QStringList{title + QStringLiteral(" cadre."), box(1)};
+        for (int n = 2; n <= 6; ++n)
+            QTest::addRow("Tab onto box %d", n) << "Tab" << QStringList{tab, box(n)};
+        QTest::newRow("Tab onto Tirage") << "Tab" << QStringList{tab, tirage};
+        QTest::newRow("Orca reads the title bar") << "Insert+KP_Enter" << QStringList{title};
+        QTest::newRow("Space on Tirage") << "space" << QStringList{QStringLiteral("espace"), announcement};
+        // The focus has stayed on Tirage.
+        QTest::newRow("Tab onto Quitter") << "Tab" << QStringList{tab, quitter};
+        for (int n = 1; n <= 6; ++n)
+            QTest::addRow("Tab onto box %d after the draw", n) << "Tab" << QStringList{tab, box(n), number(n)};
+        QTest::newRow("Tab onto Tirage again") << "Tab" << QStringList{tab, tirage};
+        QTest::newRow("Enter on Tirage") << "Return" << QStringList{QStringLiteral("entrée"), announcement};
+        QTest::newRow("Tab onto Quitter again") << "Tab" << QStringList{tab, quitter};
+        QTest::newRow("Tab onto box 1 after the second draw") << "Tab" << QStringList{tab, box(1), number(1)};
+        // A click takes the focus to the button, then draws. Orca moves its
+        // focus with the pointer's press and says nothing of the focus.
+        QTest::newRow("a click on Tirage") << "click Tirage" << QStringList{announcement};
+        QTest::newRow("Tab onto Quitter after the click") << "Tab" << QStringList{tab, quitter};
+        QTest::newRow("Space on Quitter") << "space" << QStringList{QStringLiteral("espace")};
+    }
+
+    void speaks()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, words);
+        QVERIFY(desktop->program());
+        perform(action);
+        const QStringList heard = desktop->spoken().next(words.size());
+        QVERIFY2(heard.size() == words.size(),
+                 qPrintable(QStringLiteral("heard \"%1\", not \"%2\"").arg(heard.join(u" | "), words.join(u" | "))));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QRegularExpressionMatch match = pattern(words.at(i)).match(heard.at(i));
+            QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("heard \"%1\", not \"%2\" (numbers drawn: %3)")
+                                                      .arg(heard.at(i), words.at(i), drawn.join(u' '))));
+            if (words.at(i).contains(DrawnNumbers))
+                QVERIFY2(takeDraw(match), qPrintable(heard.at(i)));
+        }
+    }
+
+    // "Quitter" ends the program as it does without a screen reader, and Orca
+    // has said nothing more by then.
+    void endsOnQuitter()
+    {
+        QVERIFY(desktop->program());
+        QCOMPARE(desktop->program()->exitStatus(), 0);
+        QVERIFY(!desktop->program()->leftACoreFile());
+        QCOMPARE(desktop->spoken().next(0, 0), QStringList());
+    }
+
+    void cleanupTestCase() { desktop.reset(); }
+};
+
+QTEST_GUILESS_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
