@@ -241,12 +241,13 @@ private:
     }
 
     // Orca with its settings in the test's folder, and a debug log beside
-    // them that shows what it made of each event.
+    // them that shows what it made of each event; started so that it runs
+    // beside the Orcas of other tests and of the user.
     bool startOrca(const QString &folder)
     {
-        m_orca.emplace(QStringLiteral("orca"),
-                       QStringList{QStringLiteral("--user-prefs"), folder + QStringLiteral("/orca"),
-                                   QStringLiteral("--debug-file"), folder + QStringLiteral("/orca-debug.txt")},
+        m_orca.emplace(QStringLiteral("python3"),
+                       QStringList{QStringLiteral(RUNORCA_SCRIPT), folder + QStringLiteral("/orca"),
+                                   folder + QStringLiteral("/orca-debug.txt")},
                        m_environment, folder + QStringLiteral("/orca.out"));
         return m_orca->isRunning();
     }
@@ -341,10 +342,9 @@ private slots:
             QTest::addRow("Tab onto box %d after the draw", n) << "Tab" << QStringList{tab, box(n), number(n)};
         QTest::newRow("Tab onto Tirage again") << "Tab" << QStringList{tab, tirage};
         QTest::newRow("Enter on Tirage") << "Return" << QStringList{QStringLiteral("entrée"), announcement};
-        QTest::newRow("Tab onto Quitter again") << "Tab" << QStringList{tab, quitter};
-        QTest::newRow("Tab onto box 1 after the second draw") << "Tab" << QStringList{tab, box(1), number(1)};
-        // A click takes the focus to the button, then draws. Orca moves its
-        // focus with the pointer's press and says nothing of the focus.
+        // With the focus on the button already: a click that moved it there
+        // would have Orca say the button's name or not, as the pointer's press
+        // and the focus reach it first or second.
         QTest::newRow("a click on Tirage") << "click Tirage" << QStringList{announcement};
         QTest::newRow("Tab onto Quitter after the click") << "Tab" << QStringList{tab, quitter};
         QTest::newRow("Space on Quitter") << "space" << QStringList{QStringLiteral("espace")};
