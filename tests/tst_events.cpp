@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window's three events as a user meets them: the load that centres the
 // window, "Tirage", "Quitter", and the fatal errors that end the program.
+#include "drawannouncement.h"
 #include "numaleat.h"
 #include "programerror.h"
 #include "scriptedsource.h"
@@ -8,6 +9,7 @@
 #include "twips.h"
 #include "windowparts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -229,6 +231,28 @@ private slots:
         QCOMPARE(openDuringDraw, QList<bool>(6, true));
         QCOMPARE(boxTexts(window.get()), QStringList({"04", "08", "15", "16", "23", "42"}));
         QVERIFY(!window->isVisible());
+    }
+
+    // Screen readers are told the draw's six numbers in box order once it is
+    // over, by an object that takes no room among the window's controls.
+    void drawIsAnnouncedInBoxOrder()
+    {
+        const std::shared_ptr<NumAleat> window =
+            startedWindow(std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({7, 7, 23, 41, 23, 2, 49, 15})));
+        auto *announcement = window->findChild<DrawAnnouncement *>();
+        QVERIFY(announcement);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(announcement);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Notification);
+        QCOMPARE(accessible->text(QAccessible::Name), QString());
+
+        QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton);
+
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("07 23 41 02 49 15"));
+        QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
+        QCOMPARE(accessible->parent(), windowAccessible);
+        QCOMPARE(windowAccessible->indexOfChild(accessible), -1);
+        QVERIFY(accessible->rect().isEmpty());
     }
 
     // Whatever a user typed or pasted into the boxes is emptied before the draw

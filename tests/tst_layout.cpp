@@ -274,8 +274,28 @@ private slots:
         if (auto *box = qobject_cast<QLineEdit *>(control(name))) {
             box->setText(QStringLiteral("07"));
             QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("07"));
+            // The text is one run, so that a screen reader reads it whole.
+            QAccessibleTextInterface *text = accessible->textInterface();
+            QVERIFY(text);
+            for (int offset : {0, 1, 2}) {
+                int start = -1;
+                int end = -1;
+                QCOMPARE(text->attributes(offset, &start, &end), QString());
+                QCOMPARE(std::pair(start, end), std::pair(0, 2));
+            }
+            QCOMPARE(text->text(0, 2), QStringLiteral("07"));
             box->clear();
         }
+    }
+
+    // A screen reader meets a window with a title bar to read, not a filler.
+    void accessibleWindow()
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window.get());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(accessible->childCount(), 10);
     }
 
     void identityAndLanguage()
