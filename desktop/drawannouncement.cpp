@@ -5,13 +5,15 @@
 #include <QAccessible>
 #include <QLineEdit>
 
-#include <algorithm>
+#include <utility>
 
 DrawAnnouncement::DrawAnnouncement(QAbstractButton *drawButton, const QList<QLineEdit *> &boxes)
     : QObject(drawButton),
       m_boxes(boxes.cbegin(), boxes.cend())
 {
     connect(drawButton, &QAbstractButton::clicked, this, &DrawAnnouncement::announce);
+    for (QLineEdit *box : boxes)
+        connect(box, &QLineEdit::textChanged, this, [this] { m_written = true; });
 }
 
 QString DrawAnnouncement::text() const
@@ -31,10 +33,13 @@ QWidget *DrawAnnouncement::window() const
     return button->window();
 }
 
-// A draw that ended in a fatal error leaves empty boxes: nothing to tell.
+// A click that drew nothing (the window was going) leaves the boxes as they
+// were, and a draw that ended in a fatal error leaves empty boxes: nothing to
+// tell.
 void DrawAnnouncement::announce()
 {
-    if (!QAccessible::isActive() || text().isEmpty())
+    const bool written = std::exchange(m_written, false);
+    if (!written || !QAccessible::isActive() || text().isEmpty())
         return;
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

@@ -13,8 +13,8 @@ class QLineEdit;
 // Tells screen readers the numbers of each draw once it is over, where the
 // focus is, with nothing new on the screen: an accessible notification that
 // is shown when the draw button has been clicked and has its handler behind
-// it. A screen reader reads nothing by itself of a text that changes in a
-// field without the focus.
+// it, if the boxes were written since the last announcement. A screen reader
+// reads nothing by itself of a text that changes in a field without the focus.
 class DrawAnnouncement : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,7 @@ private slots:
 
 private:
     QList<QPointer<QLineEdit>> m_boxes;
+    bool m_written = false; // since the last click
 };
 
 // The notification as screen readers see it: a child of the window that is
