@@ -193,6 +193,15 @@ public:
     Utterances &spoken() { return m_spoken; }
     QString folder() const { return m_folder.path(); }
 
+    // Leaves the folder, with the logs of speech-dispatcher and Orca, for
+    // whoever looks into a failure.
+    void keepFolder()
+    {
+        if (m_folder.autoRemove())
+            qInfo("The desktop's folder stays: %s", qPrintable(m_folder.path()));
+        m_folder.setAutoRemove(false);
+    }
+
     Program *startProgram()
     {
         return &m_program.emplace(m_server, QStringLiteral(NUMALEAT_BINARY), m_environment);
@@ -311,6 +320,8 @@ private slots:
     void initTestCase()
     {
         desktop = std::make_unique<ScreenReaderDesktop>();
+        if (!desktop->isReady())
+            desktop->keepFolder();
         QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("Orca did not start; see %1").arg(desktop->folder())));
         desktop->startProgram();
         QVERIFY(!desktop->program()->window().isEmpty());
@@ -373,9 +384,17 @@ private slots:
     void endsOnQuitter()
     {
         QVERIFY(desktop->program());
-        QCOMPARE(desktop->program()->exitStatus(), 0);
+        const int status = desktop->program()->exitStatus();
+        QVERIFY2(status == 0,
+                 qPrintable(QStringLiteral("status %1: %2").arg(status).arg(desktop->program()->standardError())));
         QVERIFY(!desktop->program()->leftACoreFile());
         QCOMPARE(desktop->spoken().next(0, 0), QStringList());
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            desktop->keepFolder();
     }
 
     void cleanupTestCase() { desktop.reset(); }
