@@ -5,6 +5,7 @@
 #include "accessiblewindow.h"
 #include "drawannouncement.h"
 #include "focusbeforetext.h"
+#include "latebridge.h"
 
 namespace {
 
@@ -23,4 +24,5 @@ void Accessibility::install()
 {
     QAccessible::installFactory(&createInterface);
     FocusBeforeText::install();
+    LateBridge::install();
 }
