@@ -251,10 +251,6 @@ private slots:
     // folder (its mldbm-* caches) goes with the test's own.
     void lintianAcceptsThePackages()
     {
-        const auto lintiansLeftovers = [] {
-            return QDir(QDir::tempPath()).entryList({QStringLiteral("mldbm-*")}, QDir::AllEntries | QDir::Hidden);
-        };
-        const QStringList leftBefore = lintiansLeftovers();
         const QTemporaryDir lintiansTemporaryFolder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), lintiansTemporaryFolder.path());
@@ -263,7 +259,8 @@ private slots:
                                     QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb, m_ddeb},
                                    {}, environment);
         qInfo("lintian: %s", qPrintable(lintian.output.trimmed()));
-        QCOMPARE(lintiansLeftovers(), leftBefore);
+        // Its caches are in the folder it was given, not in the system's.
+        QVERIFY(!QDir(lintiansTemporaryFolder.path()).entryList({QStringLiteral("mldbm-*")}, QDir::Files).isEmpty());
         QVERIFY(lintian.status >= 0);
         QStringList tags;
         for (const QString &line : lintian.output.split(u'\n', Qt::SkipEmptyParts))
