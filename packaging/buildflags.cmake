@@ -2,6 +2,18 @@
 # What a build that can be shipped needs: Debian's hardening flags, and the
 # same bytes from the same sources whoever builds them, wherever, whenever.
 
+# The Debian architecture the build is for: the build machine's, or in a cross
+# build the one of the target's multiarch folder (aarch64-linux-gnu: arm64).
+# dpkg-buildflags gives that architecture's flags, and the packages carry it.
+find_program(DPKG_ARCHITECTURE_EXECUTABLE dpkg-architecture)
+if(DPKG_ARCHITECTURE_EXECUTABLE AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(
+        COMMAND ${DPKG_ARCHITECTURE_EXECUTABLE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+        OUTPUT_VARIABLE NUMALEAT_DEBIAN_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    message(STATUS "Debian architecture: ${NUMALEAT_DEBIAN_ARCHITECTURE}")
+endif()
+
 # Debian's hardening flags, as dpkg-buildflags gives them to every Debian
 # package: fortified string functions, stack protector, read-only relocations
 # bound at start (relro, bindnow) and a position-independent executable. The
@@ -17,10 +29,14 @@ else()
 endif()
 option(NUMALEAT_HARDENING "Build with Debian's hardening flags from dpkg-buildflags" ${_hardening_default})
 
+if(NUMALEAT_DEBIAN_ARCHITECTURE)
+    set(_host_architecture "DEB_HOST_ARCH=${NUMALEAT_DEBIAN_ARCHITECTURE}")
+endif()
 function(debian_build_flags out name)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env
                 "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-fixfilepath,-fixdebugpath"
+                ${_host_architecture}
                 ${DPKG_BUILDFLAGS_EXECUTABLE} --get ${name}
         OUTPUT_VARIABLE flags
         OUTPUT_STRIP_TRAILING_WHITESPACE
