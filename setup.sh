@@ -25,16 +25,17 @@ case "$mode" in run|test|windows) ;; *) usage ;; esac
 # What building needs, then what the tests need on top: a real X server, the
 # tools that drive and look at it, a window manager, a Wayland compositor and
 # Qt's Wayland platform, the desktop-file and AppStream validators, the Debian
-# packaging tools and lintian, the Windows resource compiler, for the
-# benchmarks valgrind, whose callgrind counts instructions, and dbus-run-session;
-# the French locale sources, from which a test makes a Latin-1 locale of its own;
-# and for the screen-reader test Orca, speech-dispatcher, the accessibility bus
-# and the French UTF-8 locale that Orca speaks in.
+# packaging tools and lintian, the Windows resource compiler, qemu's user-mode
+# emulator for the arm64 program, for the benchmarks valgrind, whose callgrind
+# counts instructions, and dbus-run-session; the French locale sources, from
+# which a test makes a Latin-1 locale of its own; and for the screen-reader
+# test Orca, speech-dispatcher, the accessibility bus and the French UTF-8
+# locale that Orca speaks in.
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox weston qt6-wayland
-               desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 valgrind dbus-daemon
-               orca speech-dispatcher at-spi2-core locales)
+               desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 qemu-user-static
+               valgrind dbus-daemon orca speech-dispatcher at-spi2-core locales)
 fi
 # The Windows program: Qt's source is fetched with apt-get source (dpkg-dev)
 # and built with Ninja, then everything with the MinGW-w64 compilers; the

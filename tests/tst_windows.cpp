@@ -5,6 +5,7 @@
 // events and keys (xdotool), looked at through screenshots (ImageMagick), and
 // uninstalled. Skipped when there is no Windows build (./setup.sh windows).
 #include "clientrects.h"
+#include "screendigits.h"
 #include "windowsresources.h"
 #include "xsession.h"
 
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +22,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 namespace {
@@ -155,67 +154,6 @@ bool iconShownIn(const QImage &shot, QRect area, const QImage &icon)
         }
     return false;
 }
-
-// Reading the numbers off the screen: each box's ink (pixels dark enough to be
-// a stroke of the text) cut into glyphs at the columns without ink, each glyph
-// compared with the glyphs of digits typed into the same boxes.
-using Glyph = QImage; // the glyph's ink, white on black, cropped to it
-
-QList<Glyph> glyphsIn(const QImage &shot, QRect box)
-{
-    const QRect inner = box.adjusted(3, 3, -3, -3); // inside the box's frame
-    const auto ink = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 64; };
-    const auto inkInColumn = [&](int x) {
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            if (ink(x, y))
-                return true;
-        return false;
-    };
-    QList<Glyph> glyphs;
-    for (int x = inner.left(); x <= inner.right();) {
-        if (!inkInColumn(x)) {
-            ++x;
-            continue;
-        }
-        const int left = x;
-        while (x <= inner.right() && inkInColumn(x))
-            ++x;
-        if (x - left < 3) // a text cursor, not a digit
-            continue;
-        int top = inner.bottom();
-        int bottom = inner.top();
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            for (int cx = left; cx < x; ++cx)
-                if (ink(cx, y)) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        Glyph glyph(x - left, bottom - top + 1, QImage::Format_Grayscale8);
-        for (int y = top; y <= bottom; ++y)
-            for (int cx = left; cx < x; ++cx)
-                glyph.setPixel(cx - left, y - top, ink(cx, y) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-        glyphs.append(glyph);
-    }
-    return glyphs;
-}
-
-// The share of pixels in which two glyphs laid over each other differ.
-double difference(const Glyph &a, const Glyph &b)
-{
-    const int width = std::max(a.width(), b.width());
-    const int height = std::max(a.height(), b.height());
-    const auto inked = [](const Glyph &glyph, int x, int y) {
-        return x < glyph.width() && y < glyph.height() && qGray(glyph.pixel(x, y)) > 127;
-    };
-    int differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            differing += inked(a, x, y) != inked(b, x, y);
-    return double(differing) / (width * height);
-}
-
-// The glyph of each digit as the first and as the second of a box's two.
-using DigitGlyphs = std::array<std::array<Glyph, 10>, 2>;
 
 } // namespace
 
@@ -395,66 +333,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((drawn = m_server->screenshot(), isGreen(drawn, 5)), Timeout);
         drawn.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-after-draw.png"));
 
-        // The digits' glyphs as this program draws them here: every digit
-        // typed first and second into the boxes, in two rounds. The last box
-        // shows when a round's typing has been drawn: it is left with one
-        // digit, then with none.
-        DigitGlyphs digits;
-        const QStringList rounds[2] = {
-            {QStringLiteral("01"), QStringLiteral("23"), QStringLiteral("45"), QStringLiteral("67"),
-             QStringLiteral("89"), QStringLiteral("0")},
-            {QStringLiteral("10"), QStringLiteral("32"), QStringLiteral("54"), QStringLiteral("76"),
-             QStringLiteral("98"), QString()},
-        };
-        for (int round = 0; round < 2; ++round) {
-            m_server->click(boxOnScreen(0).center());
-            key(QStringLiteral("ctrl+a"));
-            for (const QString &text : rounds[round]) {
-                if (text.isEmpty())
-                    key(QStringLiteral("BackSpace"));
-                else
-                    m_server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                              QStringLiteral("30"), text});
-                key(QStringLiteral("Tab")); // the next box, its text selected; at last "Tirage"
-            }
-            QImage typed;
-            QTRY_VERIFY_WITH_TIMEOUT((typed = m_server->screenshot(),
-                                      glyphsIn(typed, boxOnScreen(5)).size() == rounds[round][5].size()),
-                                     Timeout);
-            typed.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-typed-%1.png").arg(round + 1));
-            for (int i = 0; i < 5; ++i) {
-                const QList<Glyph> glyphs = glyphsIn(typed, boxOnScreen(i));
-                QCOMPARE(glyphs.size(), 2);
-                for (int slot = 0; slot < 2; ++slot)
-                    digits[slot][rounds[round][i][slot].digitValue()] = glyphs[slot];
-            }
-        }
-
-        QSet<int> numbers;
-        QStringList read;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 6; ++i)
             QVERIFY(isGreen(drawn, i));
-            const QList<Glyph> glyphs = glyphsIn(drawn, boxOnScreen(i));
-            QCOMPARE(glyphs.size(), 2);
-            int number = 0;
-            for (int slot = 0; slot < 2; ++slot) {
-                std::array<double, 10> differences;
-                for (int digit = 0; digit < 10; ++digit)
-                    differences[digit] = difference(glyphs[slot], digits[slot][digit]);
-                const int digit = int(std::min_element(differences.begin(), differences.end()) - differences.begin());
-                std::array<double, 10> ranked = differences;
-                std::sort(ranked.begin(), ranked.end());
-                // the same glyph, and no other digit near it
-                QVERIFY2(ranked[0] < 0.05 && ranked[1] > 0.15,
-                         qPrintable(QStringLiteral("box %1: differences %2, %3").arg(i).arg(ranked[0]).arg(ranked[1])));
-                number = number * 10 + digit;
-            }
-            read.append(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
-            QVERIFY2(number >= 1 && number <= 49, qPrintable(read.last()));
-            numbers.insert(number);
-        }
-        qInfo("read off the screen: %s", qPrintable(read.join(u' ')));
-        QCOMPARE(numbers.size(), 6);
+        verifySixDifferentNumbers(*m_server, drawn, boxOnScreen, Timeout, [&](int round, const QImage &typed) {
+            typed.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-typed-%1.png").arg(round + 1));
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         m_server->click(client + QuitterRect.center());
         QCOMPARE(program.exitStatus(), 0);
@@ -574,8 +459,6 @@ private:
         wineserver.start(m_wineserver, arguments);
         wineserver.waitForFinished(Timeout);
     }
-
-    void key(const QString &keys) const { m_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
 
     // Where a path of drive C: is in the prefix.
     QString unixPath(const QString &windowsPath) const
