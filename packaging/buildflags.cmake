@@ -76,6 +76,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 endif()
 
+# A Windows program file's header has a field for the time it was linked: the
+# MinGW-w64 linker leaves it zero with --no-insert-timestamp. (Debian's strip
+# writes SOURCE_DATE_EPOCH there, which cpack sets when it strips.)
+if(MINGW)
+    add_link_options(-Wl,--no-insert-timestamp)
+endif()
+
 # The date a shipped build gives its files: SOURCE_DATE_EPOCH when the builder
 # sets one, else the time of the last commit, else (outside git) midnight UTC
 # of the release date. Configuring again after each commit keeps it current.

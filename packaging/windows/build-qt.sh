@@ -50,12 +50,21 @@ features=(
     -DFEATURE_pkg_config=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
 )
+# The same Qt, byte for byte, wherever and whenever it is built: no link time
+# in the libraries' headers, the source and build folders' paths given under
+# fixed names in whatever the compiler writes down, and the date of the
+# source's last Debian changelog entry as SOURCE_DATE_EPOCH, which Debian's
+# MinGW-w64 strip writes into the headers of the files it strips.
+reproducible_flags="-ffile-prefix-map=@SRC@=qt6-base -ffile-prefix-map=@BUILD@=build"
+reproducible_link="-Wl,--no-insert-timestamp"
+reproducible_date="SOURCE_DATE_EPOCH from debian/changelog"
 # The terms that the Qt libraries are shipped under go into licences/ of the
 # finished Qt: Debian's copyright file of the source (Qt's own and that of the
 # libraries Qt carries a copy of) and the texts it names.
 licences=(debian/copyright LICENSES/LGPL-3.0-only.txt LICENSES/GPL-2.0-only.txt LICENSES/GPL-3.0-only.txt)
 # What makes this Qt what it is: a change to any of these builds it again.
-key=$( { echo "$host_version"; printf '%s\n' "${features[@]}" "${licences[@]}"; cat "$here/mingw-w64-x86_64.cmake"; } \
+key=$( { echo "$host_version"; printf '%s\n' "${features[@]}" "${licences[@]}";
+          echo "$reproducible_flags $reproducible_link $reproducible_date"; cat "$here/mingw-w64-x86_64.cmake"; } \
        | sha256sum | cut -d' ' -f1)
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
@@ -101,6 +110,10 @@ report() { # what, wall-clock start, processor ticks at start
         'BEGIN { printf "%s: %.0f s wall, %.0f s processor\n", what, wall - wall0, (ticks - ticks0) / hz }'
 }
 
+flags=${reproducible_flags//@SRC@/$src}
+flags=${flags//@BUILD@/$build}
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog --file "$src/debian/changelog" --show-field Timestamp)
+export SOURCE_DATE_EPOCH
 echo "Configuring Qt $qt_version for Windows in $build"
 start=$(seconds); ticks=$(cpu_ticks)
 nice cmake -S "$src" -B "$build" -G Ninja \
@@ -109,6 +122,9 @@ nice cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DBUILD_SHARED_LIBS=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$reproducible_link" -DCMAKE_MODULE_LINKER_FLAGS="$reproducible_link" \
+    -DCMAKE_EXE_LINKER_FLAGS="$reproducible_link" \
     "${features[@]}"
 report "Configure" "$start" "$ticks"
 

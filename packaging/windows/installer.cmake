@@ -25,4 +25,9 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit installer for a 64-bit program, which also runs where there is no
 # 32-bit Windows (Wine without its 32-bit half); Unicode, since the shortcut's
 # name has an accented letter, whatever the code page of the Windows.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# SetDateSave off: the installer does not store the times of the files it
+# carries (NSIS otherwise keeps each one's, its staged copy's, made anew by
+# every cpack run, and so does the installer's own page settings file), so
+# the same commit makes the same installer; installed files get the time of
+# their installation.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
