@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets up a Debian machine for "6 Numéros sur 49", builds it, then either
-# starts the program, runs the whole test suite without a display, or makes
-# the Windows program.
+# starts the program, runs the whole test suite without a display, makes the
+# Windows program, or makes a whole release.
 #
 #   ./setup.sh run     install what is missing, build, start the program
 #   ./setup.sh test    install what is missing, build, run every test headless,
@@ -12,15 +12,32 @@
 #                      (into NUMALEAT_WINDOWS_CACHE, by default
 #                      ~/.cache/numaleat), cross-build the program, make its
 #                      installer and zip in build-windows/
+#   ./setup.sh release install what is missing (the arm64 architecture and its
+#                      Qt among it), make every file of a release of the last
+#                      commit into build-release/: the Debian packages for
+#                      amd64 and arm64 with their debug symbols, the Windows
+#                      installer and zip, the source, and their SHA256SUMS
 #
 # Safe to run again: it installs only missing packages and rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-usage() { echo "usage: $0 run|test|windows" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|windows|release" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 mode=$1
-case "$mode" in run|test|windows) ;; *) usage ;; esac
+case "$mode" in run|test|windows|release) ;; *) usage ;; esac
+
+# A release is made of a commit: nothing may differ from it.
+if [ "$mode" = release ] && ! git rev-parse --git-dir >/dev/null 2>&1; then
+    echo "A release is made from a git clone of the project: its last commit is the release." >&2
+    exit 1
+fi
+if [ "$mode" = release ] && [ -n "$(git status --porcelain)" ]; then
+    echo "A release is made from the last commit, and this clone has changes or new files:" >&2
+    git status --short >&2
+    echo "Commit them, or stash them, first." >&2
+    exit 1
+fi
 
 # What building needs, then what the tests need on top: a real X server, the
 # tools that drive and look at it, a window manager, a Wayland compositor and
@@ -40,9 +57,21 @@ fi
 # The Windows program: Qt's source is fetched with apt-get source (dpkg-dev)
 # and built with Ninja, then everything with the MinGW-w64 compilers; the
 # installer is made by makensis and tried under Wine.
-if [ "$mode" = windows ]; then
+if [ "$mode" = windows ] || [ "$mode" = release ]; then
     packages+=(qt6-base-dev-tools dpkg-dev ninja-build g++-mingw-w64-x86-64-posix
                binutils-mingw-w64-x86-64 nsis wine64 fonts-wine)
+fi
+# A release: the Debian packages' tools and lintian, git for the source, and
+# for arm64 Debian's cross compilers with the arm64 libraries the program
+# links, installed beside the machine's own (multiarch); the arm64 program is
+# tried under qemu's user-mode emulator.
+arm64_packages=(qt6-base-dev:arm64 libxcb1-dev:arm64 libfontconfig-dev:arm64)
+if [ "$mode" = release ]; then
+    packages+=(dpkg-dev file lintian git crossbuild-essential-arm64 "${arm64_packages[@]}" qemu-user-static)
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+        echo "Adding arm64 to the architectures that dpkg installs packages of"
+        if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
+    fi
 fi
 
 sudo=()
@@ -70,18 +99,66 @@ if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qx 'fr_FR.utf8'; then
     "${sudo[@]}" locale-gen
 fi
 
-if [ "$mode" = windows ]; then
-    # Qt for Windows, built once and reused; the path of its cache may be given.
+# makeicon runs while the program is built: a cross build takes it from a
+# native build of tools/.
+build_tools() {
+    cmake -S tools -B build-tools -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-tools --parallel 8
+}
+
+# The Windows program, its installer and zip in build-windows/, with Qt for
+# Windows built once and reused; the path of its cache may be given.
+build_windows() {
+    local qt
     qt=$(packaging/windows/build-qt.sh "${NUMALEAT_WINDOWS_CACHE:-}")
-    # makeicon runs while the program is built: a native build of tools/.
-    cmake -S tools -B build-windows-tools -DCMAKE_BUILD_TYPE=Release
-    cmake --build build-windows-tools --parallel 8
-    cmake --preset windows -DCMAKE_PREFIX_PATH="$qt" \
-        -DNUMALEAT_MAKEICON="$PWD/build-windows-tools/makeicon"
+    cmake --preset windows -DCMAKE_PREFIX_PATH="$qt" -DNUMALEAT_MAKEICON="$PWD/build-tools/makeicon"
     cmake --build --preset windows --parallel 8
     (cd build-windows && cpack)
+}
+
+if [ "$mode" = windows ]; then
+    build_tools
+    build_windows
     echo "The Windows installer and zip, which ./setup.sh test now tries under Wine as well:"
     ls -l build-windows/*-win64.exe build-windows/*-win64.zip
+    exit 0
+fi
+
+if [ "$mode" = release ]; then
+    # Every date in every file is the last commit's: the packages' files, the
+    # resources' time, the Windows headers that strip writes, the source's.
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+    build_tools
+    # The Debian packages, for this machine (amd64) and for arm64.
+    cmake --preset package
+    cmake --build --preset package --parallel 8
+    (cd build-package && cpack -G DEB)
+    cmake --preset arm64 -DNUMALEAT_MAKEICON="$PWD/build-tools/makeicon"
+    cmake --build --preset arm64 --parallel 8
+    (cd build-arm64 && cpack -G DEB)
+    build_windows
+
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-package/CMakeCache.txt)
+    release=build-release
+    rm -rf "$release"
+    mkdir -p "$release"
+    install -m 644 build-package/*_"$version"_*.deb build-package/*_"$version"_*.ddeb \
+        build-arm64/*_"$version"_arm64.deb build-arm64/*_"$version"_arm64.ddeb \
+        build-windows/*-"$version"-win64.exe build-windows/*-"$version"-win64.zip "$release"/
+    # The source of the commit, as git keeps it; git writes the commit's time
+    # and modes of its own (tar.umask) whatever the builder's umask, and
+    # compresses without a name or time.
+    git -c tar.umask=0022 archive --format=tar.gz --prefix="numaleat-$version/" \
+        --output="$release/numaleat-$version-source.tar.gz" HEAD
+    chmod 644 "$release/numaleat-$version-source.tar.gz"
+    (cd "$release" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum -- >SHA256SUMS \
+        && chmod 644 SHA256SUMS)
+
+    echo "lintian on the Debian packages:"
+    lintian --display-info --pedantic "$release"/*.deb "$release"/*.ddeb
+    echo "The release of $(git log -1 --format='%h, %ci'), in $release/:"
+    (cd "$release" && ls -l && cat SHA256SUMS)
     exit 0
 fi
 
