@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_UNIX
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace {
 
@@ -56,6 +58,11 @@ void writeReport(const ProgramError &error)
 // UTF-8, plain ASCII or unknown. Qt itself takes every Unix locale for UTF-8.
 QByteArray inLocaleEncoding(const QByteArray &utf8)
 {
+#ifndef Q_OS_UNIX
+    // Elsewhere (Windows) the report stays in UTF-8.
+    Q_UNUSED(utf8);
+    return {};
+#else
     const locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
     if (!user)
         return {};
@@ -82,6 +89,7 @@ QByteArray inLocaleEncoding(const QByteArray &utf8)
     }
     freelocale(user);
     return converted;
+#endif
 }
 
 void showMessage(const ProgramError &error)
