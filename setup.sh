@@ -152,11 +152,13 @@ if [ "$mode" = release ]; then
     git -c tar.umask=0022 archive --format=tar.gz --prefix="numaleat-$version/" \
         --output="$release/numaleat-$version-source.tar.gz" HEAD
     chmod 644 "$release/numaleat-$version-source.tar.gz"
-    (cd "$release" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum -- >SHA256SUMS \
-        && chmod 644 SHA256SUMS)
+    (cd "$release" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort \
+        | xargs sha256sum -- >SHA256SUMS && chmod 644 SHA256SUMS)
 
-    echo "lintian on the Debian packages:"
-    lintian --display-info --pedantic "$release"/*.deb "$release"/*.ddeb
+    for architecture in "$(dpkg --print-architecture)" arm64; do
+        echo "lintian on the Debian packages for $architecture:"
+        lintian --display-info --pedantic "$release"/*_"$architecture".deb "$release"/*_"$architecture".ddeb
+    done
     echo "The release of $(git log -1 --format='%h, %ci'), in $release/:"
     (cd "$release" && ls -l && cat SHA256SUMS)
     exit 0
