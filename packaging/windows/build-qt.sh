@@ -31,8 +31,11 @@ qt_version=${host_version%%+*}             # 6.4.2+dfsg-10 -> 6.4.2
 prefix=$cache/qt-$qt_version-mingw-w64-x86_64
 build=$cache/build-qt-$qt_version
 stamp=$prefix/numaleat-qt-complete
-# Debian keeps the host Qt's CMake files in the multiarch folder.
-host_cmake_dir=$(dirname "$(dirname "$(dpkg-query -L qt6-base-dev | grep '/Qt6HostInfoConfig.cmake$')")")
+# Debian keeps the host Qt's CMake files in the multiarch folder. The
+# machine's own architecture is named: an arm64 qt6-base-dev may be installed
+# beside it (multiarch), for the arm64 package.
+host_cmake_dir=$(dirname "$(dirname "$(dpkg-query -L "qt6-base-dev:$(dpkg --print-architecture)" \
+                                       | grep '/Qt6HostInfoConfig.cmake$')")")
 
 # Everything left off is either not used by the program or replaced by Qt's
 # own copy of the library (the Windows program carries no system libraries).
@@ -50,6 +53,14 @@ features=(
     -DFEATURE_pkg_config=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
 )
+# Where the parts of the finished Qt go, relative to its prefix, which Qt
+# writes into its Core library. Given here, since Qt's configure writes them
+# as ./doc, ./plugins, … the first time it runs in a build folder and as doc,
+# plugins, … when it runs there again.
+layout=(
+    -DINSTALL_BINDIR=bin -DINSTALL_LIBEXECDIR=bin -DINSTALL_DOCDIR=doc -DINSTALL_DESCRIPTIONSDIR=modules
+    -DINSTALL_PLUGINSDIR=plugins -DINSTALL_QMLDIR=qml -DINSTALL_TRANSLATIONSDIR=translations
+)
 # The same Qt, byte for byte, wherever and whenever it is built: no link time
 # in the libraries' headers, the source and build folders' paths given under
 # fixed names in whatever the compiler writes down, and the date of the
@@ -63,7 +74,7 @@ reproducible_date="SOURCE_DATE_EPOCH from debian/changelog"
 # libraries Qt carries a copy of) and the texts it names.
 licences=(debian/copyright LICENSES/LGPL-3.0-only.txt LICENSES/GPL-2.0-only.txt LICENSES/GPL-3.0-only.txt)
 # What makes this Qt what it is: a change to any of these builds it again.
-key=$( { echo "$host_version"; printf '%s\n' "${features[@]}" "${licences[@]}";
+key=$( { echo "$host_version"; printf '%s\n' "${features[@]}" "${layout[@]}" "${licences[@]}";
           echo "$reproducible_flags $reproducible_link $reproducible_date"; cat "$here/mingw-w64-x86_64.cmake"; } \
        | sha256sum | cut -d' ' -f1)
 
@@ -125,7 +136,7 @@ nice cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$reproducible_link" -DCMAKE_MODULE_LINKER_FLAGS="$reproducible_link" \
     -DCMAKE_EXE_LINKER_FLAGS="$reproducible_link" \
-    "${features[@]}"
+    "${features[@]}" "${layout[@]}"
 report "Configure" "$start" "$ticks"
 
 echo "Building Qt $qt_version for Windows with $jobs jobs"
