@@ -29,7 +29,6 @@ cache=$(cd "$cache" && pwd)
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 qt_version=${host_version%%+*}             # 6.4.2+dfsg-10 -> 6.4.2
 prefix=$cache/qt-$qt_version-mingw-w64-x86_64
-build=$cache/build-qt-$qt_version
 stamp=$prefix/numaleat-qt-complete
 # Debian keeps the host Qt's CMake files in the multiarch folder. The
 # machine's own architecture is named: an arm64 qt6-base-dev may be installed
@@ -106,8 +105,19 @@ if [ ! -f "$source_dir/unpacked" ]; then
 fi
 src=$(find "$source_dir" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 
-# Whatever is in the prefix now is not a finished Qt: start it clean.
+# Whatever is in the prefix now is not a finished Qt: start it clean. The
+# build folder is the one of these settings, which a build that stopped
+# half-way goes on in; those of other settings go, so that nothing made under
+# them stays (the rules that a change of settings does not run again, such as
+# rcc's, would keep what they made then).
 rm -rf "$prefix"
+build=$cache/build-qt-$qt_version-${key:0:12}
+for other in "$cache"/build-qt-*; do
+    if [ -d "$other" ] && [ "$other" != "$build" ]; then
+        echo "Removing $other, a Qt build of other settings"
+        rm -rf "$other"
+    fi
+done
 toolchain=$cache/mingw-w64-x86_64.cmake
 cp "$here/mingw-w64-x86_64.cmake" "$toolchain"
 
