@@ -129,6 +129,10 @@ if [ "$mode" = release ]; then
     # resources' time, the Windows headers that strip writes, the source's.
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
     export SOURCE_DATE_EPOCH
+    # In build folders of its own, made afresh: a build made on top of an
+    # earlier commit's would keep what rules that did not need to run again
+    # made then, such as the icon's resource with that commit's time.
+    rm -rf build-tools build-package build-arm64 build-windows
     build_tools
     # The Debian packages, for this machine (amd64) and for arm64.
     cmake --preset package
