@@ -3,13 +3,18 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #if QT_CONFIG(xcb)
+#include <QAbstractNativeEventFilter>
+#include <QTimer>
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +26,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Long enough for a window manager that is busy; short enough that a start
-// without an answer is not felt.
-constexpr auto AnswerTime = 200ms;
+// A manager that answers before the map does so within a few milliseconds
+// (openbox and i3 in about 1 ms, mutter in about 9); one that has not by then
+// answers only once the window is mapped (fluxbox) or never (KWin, fvwm3), and
+// the frame is placed when it appears instead. So a start never waits longer.
+constexpr auto AnswerTime = 12ms;
 constexpr auto AskAgainAfter = 1ms;
+// How long after the show the window waits for its frame; without a window
+// manager none comes.
+constexpr int FrameTimeoutMs = 10'000;
+// ICCCM WM_SIZE_HINTS: the flag that says win_gravity is given, the place of
+// win_gravity among the property's 18 values, and the gravity whose reference
+// point is the window's centre.
+constexpr std::uint32_t WinGravityGiven = 1u << 9;
+constexpr std::size_t SizeHintsValues = 18;
+constexpr std::size_t WinGravityValue = 17;
 
 struct FreeReply
 {
@@ -83,17 +99,21 @@ xcb_window_t rootWindow(xcb_connection_t *connection)
     return XCB_WINDOW_NONE;
 }
 
-// A window manager runs (its check window names itself, so it is not a
-// leftover of one that has gone) and says that it answers the request.
-bool windowManagerAnswers(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms)
+// A window manager that follows EWMH runs: its check window names itself, so
+// it is not a leftover of one that has gone.
+bool ewmhManagerRuns(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms)
 {
-    if (atoms.supportingWmCheck == XCB_ATOM_NONE || atoms.requestFrameExtents == XCB_ATOM_NONE)
+    if (atoms.supportingWmCheck == XCB_ATOM_NONE)
         return false;
     const std::vector<std::uint32_t> check = values32(connection, root, atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
-    if (check.empty() || values32(connection, check[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1) != check)
-        return false;
+    return !check.empty() && values32(connection, check[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1) == check;
+}
+
+// The manager lists _NET_FRAME_EXTENTS: it sets them on the windows it frames.
+bool managerSetsFrameExtents(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms)
+{
     const std::vector<std::uint32_t> supported = values32(connection, root, atoms.supported, XCB_ATOM_ATOM, 4096);
-    return std::find(supported.begin(), supported.end(), atoms.requestFrameExtents) != supported.end();
+    return std::find(supported.begin(), supported.end(), atoms.frameExtents) != supported.end();
 }
 
 void requestFrameExtents(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, const Atoms &atoms)
@@ -108,48 +128,274 @@ void requestFrameExtents(xcb_connection_t *connection, xcb_window_t root, xcb_wi
     xcb_flush(connection);
 }
 
-// Left, right, top, bottom in device pixels, once the window manager has set them.
+// Left, right, top, bottom in device pixels, if the window manager has set them.
+std::vector<std::uint32_t> frameExtents(xcb_connection_t *connection, xcb_window_t window, const Atoms &atoms)
+{
+    std::vector<std::uint32_t> extents = values32(connection, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 4);
+    if (extents.size() != 4)
+        extents.clear();
+    return extents;
+}
+
 std::vector<std::uint32_t> awaitFrameExtents(xcb_connection_t *connection, xcb_window_t window, const Atoms &atoms)
 {
     // Qt reads every event of its connection on a thread of its own, so the
     // answer is looked for in the property itself rather than waited for.
     const auto deadline = std::chrono::steady_clock::now() + AnswerTime;
     for (;;) {
-        std::vector<std::uint32_t> extents = values32(connection, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 4);
-        if (extents.size() == 4 || std::chrono::steady_clock::now() >= deadline)
+        std::vector<std::uint32_t> extents = frameExtents(connection, window, atoms);
+        if (!extents.empty() || std::chrono::steady_clock::now() >= deadline)
             return extents;
         std::this_thread::sleep_for(AskAgainAfter);
     }
 }
 
-} // namespace
-
-QMargins X11Frame::expectedExtents(QWidget *window)
+QMargins logicalMargins(const std::vector<std::uint32_t> &extents, qreal ratio)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection) // another platform (the offscreen one answers, but without a connection)
-        return {};
-    const Atoms atoms = internAtoms(connection);
-    const xcb_window_t root = rootWindow(connection);
-    if (root == XCB_WINDOW_NONE || !windowManagerAnswers(connection, root, atoms))
-        return {};
-
-    const auto id = xcb_window_t(window->winId());
-    requestFrameExtents(connection, root, id, atoms);
-    const std::vector<std::uint32_t> extents = awaitFrameExtents(connection, id, atoms);
-    if (extents.size() != 4)
-        return {};
-    const qreal ratio = window->devicePixelRatioF();
     const auto logical = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
     return {logical(extents[0]), logical(extents[2]), logical(extents[1]), logical(extents[3])};
 }
 
+struct Connection
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    Atoms atoms;
+};
+
+// Qt's own connection, where the program runs on X.
+std::optional<Connection> qtConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection) // another platform (the offscreen one answers, but without a connection)
+        return std::nullopt;
+    const xcb_window_t root = rootWindow(connection);
+    if (root == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return Connection{connection, root, internAtoms(connection)};
+}
+
+// Asks the window manager to put the frame's centre where the window's centre
+// is when it maps it (ICCCM 4.1.2.3). Qt writes the size hints as it maps the
+// window, with a gravity of its own, so this is written after Qt's, while
+// the server is held, before the manager can read them.
+void askForCentreGravity(xcb_connection_t *connection, xcb_window_t window)
+{
+    std::vector<std::uint32_t> hints =
+        values32(connection, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, SizeHintsValues);
+    hints.resize(SizeHintsValues);
+    hints[0] |= WinGravityGiven;
+    hints[WinGravityValue] = XCB_GRAVITY_CENTER;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                        32, std::uint32_t(hints.size()), hints.data());
+}
+
+// Once the window manager has framed the window: moves the window once, if
+// the frame's centre is more than a pixel away from where it was meant to be,
+// then goes. Nothing is moved after that, so a window the user moves stays.
+class FramePlacement : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    FramePlacement(QWidget *window, const Connection &x11, const QRect &aimedFrame)
+        : QObject(window),
+          m_window(window),
+          m_x11(x11),
+          m_id(xcb_window_t(window->winId())),
+          m_aimedCentre(QRectF(aimedFrame).center() * window->devicePixelRatioF()),
+          m_extentsAreSet(ewmhManagerRuns(x11.connection, x11.root, x11.atoms)
+                          && managerSetsFrameExtents(x11.connection, x11.root, x11.atoms))
+    {
+        qApp->installNativeEventFilter(this);
+        QTimer::singleShot(FrameTimeoutMs, this, [this] { done(); });
+    }
+
+    ~FramePlacement() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (m_done || eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & ~0x80) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *changed = static_cast<const xcb_property_notify_event_t *>(message);
+            if (changed->window == m_id && changed->atom == m_x11.atoms.frameExtents)
+                placeOnce();
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id)
+                placeOnce();
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
+                placeOnce();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The frame in device pixels, once the window manager has put it there:
+    // the window and its extents where the manager sets them, the top-level
+    // window that holds it where it reparents without telling.
+    struct Framed
+    {
+        QPoint window; // the window's own top-left
+        QRect frame;
+    };
+
+    std::optional<Framed> frame() const
+    {
+        xcb_connection_t *connection = m_x11.connection;
+        // Until the window is on the screen its frame may still be on its way.
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, m_id), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            return std::nullopt;
+        const Reply<xcb_get_geometry_reply_t> client(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, m_id), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, m_id, m_x11.root, 0, 0), nullptr));
+        if (!client || !at)
+            return std::nullopt;
+        const QRect window(at->dst_x, at->dst_y, client->width, client->height);
+        const std::optional<QRect> holder = topLevelHolder();
+        if (!m_extentsAreSet) {
+            if (!holder)
+                return std::nullopt;
+            return Framed{window.topLeft(), *holder};
+        }
+        const std::vector<std::uint32_t> extents = frameExtents(connection, m_id, m_x11.atoms);
+        if (extents.empty())
+            return std::nullopt;
+        const QRect framed =
+            window.marginsAdded(QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
+        // KWin sets the extents while its frame is still empty at 0,0, and
+        // puts the window into it a moment later: the frame is there once the
+        // window that holds it and the extents agree.
+        if (holder && *holder != framed)
+            return std::nullopt;
+        return Framed{window.topLeft(), framed};
+    }
+
+    // The top-level window that holds the window, border included, where a
+    // window manager has reparented it.
+    std::optional<QRect> topLevelHolder() const
+    {
+        xcb_connection_t *connection = m_x11.connection;
+        xcb_window_t topLevel = m_id;
+        for (;;) {
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, topLevel), nullptr));
+            if (!tree)
+                return std::nullopt;
+            if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+                break;
+            topLevel = tree->parent;
+        }
+        if (topLevel == m_id)
+            return std::nullopt;
+        const Reply<xcb_get_geometry_reply_t> holder(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, topLevel), nullptr));
+        if (!holder)
+            return std::nullopt;
+        const int border = holder->border_width;
+        return QRect(holder->x, holder->y, holder->width + 2 * border, holder->height + 2 * border);
+    }
+
+    void placeOnce()
+    {
+        const std::optional<Framed> framed = frame();
+        if (!framed)
+            return;
+        const QPointF off = m_aimedCentre - QRectF(framed->frame).center();
+        if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) {
+            // The window itself is moved by what the frame is off, as Qt
+            // moves it (ICCCM gravity Static: the window's own top-left), so
+            // that it does not matter how the manager reads a frame's position.
+            const qreal ratio = m_window->devicePixelRatioF();
+            if (QWindow *native = m_window->windowHandle())
+                native->setPosition(((QPointF(framed->window) + off) / ratio).toPoint());
+        }
+        done();
+    }
+
+    void done()
+    {
+        m_done = true;
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    Connection m_x11;
+    xcb_window_t m_id;
+    QPointF m_aimedCentre; // device pixels
+    bool m_extentsAreSet;
+    bool m_done = false;
+};
+
+} // namespace
+
+std::optional<QMargins> X11Frame::expectedExtents(QWidget *window)
+{
+    const std::optional<Connection> x11 = qtConnection();
+    if (!x11)
+        return std::nullopt;
+    const auto id = xcb_window_t(window->winId());
+    if (!ewmhManagerRuns(x11->connection, x11->root, x11->atoms))
+        return std::nullopt;
+    requestFrameExtents(x11->connection, x11->root, id, x11->atoms);
+    const std::vector<std::uint32_t> extents = awaitFrameExtents(x11->connection, id, x11->atoms);
+    if (extents.empty())
+        return std::nullopt;
+    return logicalMargins(extents, window->devicePixelRatioF());
+}
+
+void X11Frame::show(QWidget *window, const QRect &aimedFrame, bool frameKnown)
+{
+    const std::optional<Connection> x11 = frameKnown ? std::nullopt : qtConnection();
+    if (!x11) {
+        window->show();
+        return;
+    }
+    xcb_connection_t *connection = x11->connection;
+    const auto id = xcb_window_t(window->winId());
+    const bool ewmh = ewmhManagerRuns(connection, x11->root, x11->atoms);
+    if (ewmh) {
+        // An answer that came late, but before the show: the frame is placed
+        // as if it had been known, unseen.
+        if (const std::vector<std::uint32_t> extents = frameExtents(connection, id, x11->atoms); !extents.empty()) {
+            const QSize frame = window->size().grownBy(logicalMargins(extents, window->devicePixelRatioF()));
+            const QPointF topLeft = QRectF(aimedFrame).center() - QPointF(frame.width(), frame.height()) / 2;
+            window->windowHandle()->setFramePosition(topLeft.toPoint());
+            window->show();
+            return;
+        }
+        xcb_grab_server(connection);
+        window->show();
+        askForCentreGravity(connection, id);
+        xcb_ungrab_server(connection);
+        xcb_flush(connection);
+    } else {
+        window->show();
+    }
+    new FramePlacement(window, *x11, aimedFrame);
+}
+
 #else
 
-QMargins X11Frame::expectedExtents(QWidget *)
+std::optional<QMargins> X11Frame::expectedExtents(QWidget *)
 {
-    return {};
+    return std::nullopt;
+}
+
+void X11Frame::show(QWidget *window, const QRect &, bool)
+{
+    window->show();
 }
 
 #endif

@@ -90,12 +90,13 @@ void NumAleat::loadThenShow(const std::shared_ptr<NumAleat> &window)
     QTimer::singleShot(0, window.get(), [window = std::weak_ptr(window)] {
         const std::shared_ptr<NumAleat> loading = window.lock();
         if (loading && loading->load())
-            loading->show();
+            loading->showPlaced();
     });
 }
 
 bool NumAleat::load()
 {
+    prepareFrame();
     return route(&NumAleat::Form_Load);
 }
 
@@ -147,33 +148,47 @@ void NumAleat::Command2_Click()
                            QStringLiteral("fermer la fenêtre"));
 }
 
-float NumAleat::outerHeight()
+float NumAleat::outerHeight() const
 {
     return Twips::fromPixels(outerSize().height());
 }
 
-float NumAleat::outerWidth()
+float NumAleat::outerWidth() const
 {
     return Twips::fromPixels(outerSize().width());
 }
 
-// Once the window has been shown Qt knows its frame. Before that, on Windows,
-// the native window knows it as soon as it exists (what Windows shows of it:
-// the title bar and the visible border, not the invisible resize borders), so
-// there it is made now; on X11 the window manager is asked, once, what it will
-// add.
-QSize NumAleat::outerSize()
+// Before Form_Load reads the window's outer size: the native window is made
+// and the frame it will get is learnt, so that the reads are plain reads and
+// the moves always go to the native window. On Windows the native window
+// knows its frame as soon as it exists (what Windows shows of it: the title
+// bar and the visible border, not the invisible resize borders); on X11 the
+// window manager is asked, briefly, what it will add.
+void NumAleat::prepareFrame()
 {
-    if (QGuiApplication::platformName() == u"windows") {
-        create(); // the native window
-        return windowHandle()->frameGeometry().size();
-    }
+    if (QGuiApplication::platformName() == u"windows")
+        create();
+    else
+        m_expectedFrame = X11Frame::expectedExtents(this);
+}
+
+// Shown where Form_Load put it. Where the frame was not known beforehand, the
+// X11 layer has the window manager centre it, or moves it once it is there.
+void NumAleat::showPlaced()
+{
+    X11Frame::show(this, QRect(framePosition(), outerSize()), m_expectedFrame.has_value());
+}
+
+// Once the window has been shown Qt knows its frame; before that the native
+// window knows it on Windows, and on X11 the window manager's answer does.
+QSize NumAleat::outerSize() const
+{
+    if (QGuiApplication::platformName() == u"windows" && nativeWindow())
+        return nativeWindow()->frameGeometry().size();
     const QSize frame = frameGeometry().size();
     if (frame != size())
         return frame;
-    if (!m_expectedFrame)
-        m_expectedFrame = X11Frame::expectedExtents(this);
-    return size().grownBy(*m_expectedFrame);
+    return size().grownBy(m_expectedFrame.value_or(QMargins()));
 }
 
 QScreen *NumAleat::obtainScreen() const
@@ -195,10 +210,9 @@ void NumAleat::setLeft(const QScreen &screen, float twips)
     moveFrame({screen.geometry().left() + Twips::toPixels(twips), framePosition().y()});
 }
 
-// Once the native window exists (on X11 when the window manager has been asked
-// about the frame, on Windows when the frame was read), it is the one that
-// knows where the frame is: the widget hears of a new position only later, from
-// the event loop.
+// Once the native window exists (made before the load on X11 and Windows), it
+// is the one that knows where the frame is: the widget hears of a new position
+// only later, from the event loop.
 QWindow *NumAleat::nativeWindow() const
 {
     QWindow *native = windowHandle();

@@ -69,10 +69,15 @@ private:
     // waits for the event loop, it runs nothing.
     bool route(Handler handler);
 
+    // Makes the native window and learns its frame, before the load event.
+    void prepareFrame();
+    // Shows the window with its frame where Form_Load put it.
+    void showPlaced();
+
     // The window's outer height and width in twips: frame and title bar included.
-    float outerHeight();
-    float outerWidth();
-    QSize outerSize();
+    float outerHeight() const;
+    float outerWidth() const;
+    QSize outerSize() const;
 
     QScreen *obtainScreen() const;
     // Top and left of the window's frame, measured from the screen's top-left corner.
@@ -86,7 +91,7 @@ private:
     TextBoxArray Text1;
     std::unique_ptr<RandomSource> m_random;
     ScreenSource m_screens;
-    std::optional<QMargins> m_expectedFrame; // what the window manager will add, once asked
+    std::optional<QMargins> m_expectedFrame; // what the window manager will add, if it said so
     bool m_handlerRunning = false;
 };
 
