@@ -150,10 +150,11 @@ std::vector<std::uint32_t> awaitFrameExtents(xcb_connection_t *connection, xcb_w
     }
 }
 
-QMargins logicalMargins(const std::vector<std::uint32_t> &extents, qreal ratio)
+// Not rounded: at a scale factor a whole device pixel is a fraction of a
+// logical one.
+QMarginsF logicalMargins(const std::vector<std::uint32_t> &extents, qreal ratio)
 {
-    const auto logical = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
-    return {logical(extents[0]), logical(extents[2]), logical(extents[1]), logical(extents[3])};
+    return QMarginsF(extents[0], extents[2], extents[1], extents[3]) / ratio;
 }
 
 struct Connection
@@ -197,12 +198,12 @@ void askForCentreGravity(xcb_connection_t *connection, xcb_window_t window)
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    FramePlacement(QWidget *window, const Connection &x11, const QRect &aimedFrame)
+    FramePlacement(QWidget *window, const Connection &x11, const QRectF &aimedFrame)
         : QObject(window),
           m_window(window),
           m_x11(x11),
           m_id(xcb_window_t(window->winId())),
-          m_aimedCentre(QRectF(aimedFrame).center() * window->devicePixelRatioF()),
+          m_aimedCentre(aimedFrame.center() * window->devicePixelRatioF()),
           m_extentsAreSet(ewmhManagerRuns(x11.connection, x11.root, x11.atoms)
                           && managerSetsFrameExtents(x11.connection, x11.root, x11.atoms))
     {
@@ -340,7 +341,7 @@ private:
 
 } // namespace
 
-std::optional<QMargins> X11Frame::expectedExtents(QWidget *window)
+std::optional<QMarginsF> X11Frame::expectedExtents(QWidget *window)
 {
     const std::optional<Connection> x11 = qtConnection();
     if (!x11)
@@ -355,9 +356,9 @@ std::optional<QMargins> X11Frame::expectedExtents(QWidget *window)
     return logicalMargins(extents, window->devicePixelRatioF());
 }
 
-void X11Frame::show(QWidget *window, const QRect &aimedFrame, bool frameKnown)
+void X11Frame::show(QWidget *window, const QRectF &aimedFrame, bool frameKnown)
 {
-    const std::optional<Connection> x11 = frameKnown ? std::nullopt : qtConnection();
+    const std::optional<Connection> x11 = qtConnection();
     if (!x11) {
         window->show();
         return;
@@ -365,35 +366,38 @@ void X11Frame::show(QWidget *window, const QRect &aimedFrame, bool frameKnown)
     xcb_connection_t *connection = x11->connection;
     const auto id = xcb_window_t(window->winId());
     const bool ewmh = ewmhManagerRuns(connection, x11->root, x11->atoms);
-    if (ewmh) {
-        // An answer that came late, but before the show: the frame is placed
-        // as if it had been known, unseen.
-        if (const std::vector<std::uint32_t> extents = frameExtents(connection, id, x11->atoms); !extents.empty()) {
-            const QSize frame = window->size().grownBy(logicalMargins(extents, window->devicePixelRatioF()));
-            const QPointF topLeft = QRectF(aimedFrame).center() - QPointF(frame.width(), frame.height()) / 2;
-            window->windowHandle()->setFramePosition(topLeft.toPoint());
-            window->show();
-            return;
-        }
+    // An answer that came late, but before the show: the frame is placed as
+    // if it had been known, unseen.
+    const std::vector<std::uint32_t> lateExtents =
+        frameKnown || !ewmh ? std::vector<std::uint32_t>() : frameExtents(connection, id, x11->atoms);
+    if (!lateExtents.empty()) {
+        const QSizeF frame = QSizeF(window->size()).grownBy(logicalMargins(lateExtents, window->devicePixelRatioF()));
+        const QPointF topLeft = aimedFrame.center() - QPointF(frame.width(), frame.height()) / 2;
+        window->windowHandle()->setFramePosition(topLeft.toPoint());
+    }
+    if (frameKnown || !ewmh || !lateExtents.empty()) {
+        window->show();
+    } else {
         xcb_grab_server(connection);
         window->show();
         askForCentreGravity(connection, id);
         xcb_ungrab_server(connection);
         xcb_flush(connection);
-    } else {
-        window->show();
     }
+    // Whichever way it went, the frame is looked at once it is there: the
+    // extents a manager gives are whole device pixels, which at a scale
+    // factor are no whole number of the window's pixels.
     new FramePlacement(window, *x11, aimedFrame);
 }
 
 #else
 
-std::optional<QMargins> X11Frame::expectedExtents(QWidget *)
+std::optional<QMarginsF> X11Frame::expectedExtents(QWidget *)
 {
     return std::nullopt;
 }
 
-void X11Frame::show(QWidget *window, const QRect &, bool)
+void X11Frame::show(QWidget *window, const QRectF &, bool)
 {
     window->show();
 }

@@ -2,8 +2,8 @@
 #ifndef X11FRAME_H
 #define X11FRAME_H
 
-#include <QMargins>
-#include <QRect>
+#include <QMarginsF>
+#include <QRectF>
 
 #include <optional>
 
@@ -22,7 +22,7 @@ namespace X11Frame {
 // has not answered within a few milliseconds is not waited for: show() then
 // places the frame itself. No margins on another platform or without an
 // answer.
-std::optional<QMargins> expectedExtents(QWidget *window);
+std::optional<QMarginsF> expectedExtents(QWidget *window);
 
 // Shows `window`, placed so far as if its frame were `aimedFrame` (in logical
 // pixels), so that the frame the window manager adds is centred where that
@@ -32,7 +32,7 @@ std::optional<QMargins> expectedExtents(QWidget *window);
 // there moves it once, should the manager have put it elsewhere (twm, which
 // has no EWMH, or one that reads the gravity otherwise). Nothing moves after
 // that first placement; without a window manager nothing moves at all.
-void show(QWidget *window, const QRect &aimedFrame, bool frameKnown);
+void show(QWidget *window, const QRectF &aimedFrame, bool frameKnown);
 
 } // namespace X11Frame
 

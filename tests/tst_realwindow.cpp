@@ -43,7 +43,7 @@ struct Session
     {
         if (!server.isRunning())
             return;
-        if (start.manager == WindowManager::Openbox && !windowManager.emplace(server).isRunning())
+        if (start.manager == WindowManager::Openbox && !windowManager.emplace(server, WindowManagerKind::Openbox).isRunning())
             return;
         QProcessEnvironment environment = server.environment();
         if (start.prepare)
@@ -56,7 +56,7 @@ struct Session
 
     XServer server;
     bool showsAWindow;
-    std::optional<Openbox> windowManager;
+    std::optional<XWindowManager> windowManager;
     std::optional<Program> program;
 };
 

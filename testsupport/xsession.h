@@ -2,13 +2,14 @@
 #ifndef XSESSION_H
 #define XSESSION_H
 
-// Real X servers (Xvfb) for tests, with a window manager (openbox) or a
-// Wayland compositor (weston) when asked, the program running on one, and the
+// Real X servers (Xvfb) for tests, with a window manager (openbox, KWin,
+// fluxbox, i3, fvwm3, twm) or a Wayland compositor (weston) when asked, the program running on one, and the
 // tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
 // (xdotool).
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -17,6 +18,8 @@
 #include <QThread>
 
 #include <sys/resource.h>
+
+#include <optional>
 
 inline constexpr int Timeout = 10'000;
 // How long a program may take to show its window: longer, for a program that
@@ -146,26 +149,115 @@ private:
     QProcess m_process;
 };
 
-// openbox managing one server, once it has announced itself.
-class Openbox
+// The X window managers of the desktops the program meets.
+enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm };
+
+// A window manager managing one server, once it is ready: once it has set
+// the root window's property that it sets last as it starts.
+class XWindowManager
 {
 public:
-    explicit Openbox(const XServer &server)
-        : m_openbox(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, server.environment())
+    XWindowManager(const XServer &server, WindowManagerKind kind)
+        : m_server(server),
+          m_kind(kind)
     {
-        // Openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it has
-        // loaded its theme and begun to answer requests; it names its theme on
-        // the root window just before it does.
-        m_running = waitFor([&] {
-            return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_OB_THEME")})
-                .contains(" = ");
-        });
+        start();
     }
 
-    bool isRunning() const { return m_running && m_openbox.isRunning(); }
+    bool isRunning() const { return m_running && m_program && m_program->isRunning(); }
+
+    // Ends the window manager; startAgain() then starts another of the same
+    // kind, as a desktop does when its window manager has crashed.
+    void end()
+    {
+        m_program.reset();
+        m_running = false;
+        // What the one that ended left on the root window says nothing of the next.
+        m_server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), readyProperty()});
+    }
+
+    bool startAgain()
+    {
+        start();
+        return isRunning();
+    }
 
 private:
-    DesktopProgram m_openbox;
+    QString readyProperty() const
+    {
+        switch (m_kind) {
+        case WindowManagerKind::Openbox:
+            // Openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it
+            // has loaded its theme and begun to answer requests; it names its
+            // theme on the root window just before it does.
+            return QStringLiteral("_OB_THEME");
+        case WindowManagerKind::KWin:
+        case WindowManagerKind::Fluxbox:
+        case WindowManagerKind::Fvwm3:
+            // Among the EWMH properties, the last that each of them sets.
+            return QStringLiteral("_NET_ACTIVE_WINDOW");
+        case WindowManagerKind::I3:
+            return QStringLiteral("I3_SOCKET_PATH"); // once it listens on its socket
+        case WindowManagerKind::Twm:
+            // twm has no EWMH; it sets this once it has taken the root
+            // window's redirection and read its configuration.
+            return QStringLiteral("_MIT_PRIORITY_COLORS");
+        }
+        return {};
+    }
+
+    void start()
+    {
+        QProcessEnvironment environment = m_server.environment();
+        QString program;
+        QStringList arguments;
+        switch (m_kind) {
+        case WindowManagerKind::Openbox:
+            program = QStringLiteral("openbox");
+            arguments = {QStringLiteral("--sm-disable")};
+            break;
+        case WindowManagerKind::KWin:
+            program = QStringLiteral("kwin_x11");
+            environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N")); // Xvfb has no OpenGL
+            // No session bus, and none started for it: a bus would outlive the test.
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+            break;
+        case WindowManagerKind::Fluxbox:
+            program = QStringLiteral("fluxbox");
+            break;
+        case WindowManagerKind::I3:
+            program = QStringLiteral("i3");
+            arguments = {QStringLiteral("-c"), configuration(QByteArrayLiteral("# i3 config file (v4)\n"))};
+            break;
+        case WindowManagerKind::Fvwm3:
+            program = QStringLiteral("fvwm3");
+            arguments = {QStringLiteral("-f"), configuration({})}; // its built-in defaults
+            break;
+        case WindowManagerKind::Twm:
+            program = QStringLiteral("twm");
+            break;
+        }
+        m_program.emplace(program, arguments, environment);
+        const QString property = readyProperty();
+        m_running = waitFor([&] {
+            return !m_program->isRunning()
+                || m_server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), property}).startsWith(property.toLatin1() + '(');
+        }) && m_program->isRunning();
+    }
+
+    QString configuration(const QByteArray &text) const
+    {
+        const QString path = m_folder.filePath(QStringLiteral("configuration"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+        return path;
+    }
+
+    const XServer &m_server;
+    WindowManagerKind m_kind;
+    QTemporaryDir m_folder;
+    std::optional<DesktopProgram> m_program;
     bool m_running = false;
 };
 

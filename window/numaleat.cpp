@@ -150,12 +150,14 @@ void NumAleat::Command2_Click()
 
 float NumAleat::outerHeight() const
 {
-    return Twips::fromPixels(outerSize().height());
+    // A frame of whole device pixels is a fraction of a logical pixel at a
+    // scale factor: it is not rounded away.
+    return float(outerSize().height()) * Twips::PerPixel;
 }
 
 float NumAleat::outerWidth() const
 {
-    return Twips::fromPixels(outerSize().width());
+    return float(outerSize().width()) * Twips::PerPixel;
 }
 
 // Before Form_Load reads the window's outer size: the native window is made
@@ -176,19 +178,19 @@ void NumAleat::prepareFrame()
 // X11 layer has the window manager centre it, or moves it once it is there.
 void NumAleat::showPlaced()
 {
-    X11Frame::show(this, QRect(framePosition(), outerSize()), m_expectedFrame.has_value());
+    X11Frame::show(this, QRectF(framePosition(), outerSize()), m_expectedFrame.has_value());
 }
 
 // Once the window has been shown Qt knows its frame; before that the native
 // window knows it on Windows, and on X11 the window manager's answer does.
-QSize NumAleat::outerSize() const
+QSizeF NumAleat::outerSize() const
 {
     if (QGuiApplication::platformName() == u"windows" && nativeWindow())
         return nativeWindow()->frameGeometry().size();
     const QSize frame = frameGeometry().size();
     if (frame != size())
         return frame;
-    return size().grownBy(m_expectedFrame.value_or(QMargins()));
+    return QSizeF(size()).grownBy(m_expectedFrame.value_or(QMarginsF()));
 }
 
 QScreen *NumAleat::obtainScreen() const

@@ -5,7 +5,7 @@
 #include "randomsource.h"
 #include "textboxarray.h"
 
-#include <QMargins>
+#include <QMarginsF>
 #include <QWidget>
 
 #include <functional>
@@ -77,7 +77,7 @@ private:
     // The window's outer height and width in twips: frame and title bar included.
     float outerHeight() const;
     float outerWidth() const;
-    QSize outerSize() const;
+    QSizeF outerSize() const;
 
     QScreen *obtainScreen() const;
     // Top and left of the window's frame, measured from the screen's top-left corner.
@@ -91,7 +91,7 @@ private:
     TextBoxArray Text1;
     std::unique_ptr<RandomSource> m_random;
     ScreenSource m_screens;
-    std::optional<QMargins> m_expectedFrame; // what the window manager will add, if it said so
+    std::optional<QMarginsF> m_expectedFrame; // what the window manager will add, if it said so
     bool m_handlerRunning = false;
 };
 

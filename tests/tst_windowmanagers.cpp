@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: MIT
+// The real program under the X window managers of real desktops, each on an
+// Xvfb server of its own: where the frame that the manager puts around the
+// window ends up, watched from the moment the window is mapped.
+#include "xsession.h"
+
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the window is watched after its first paint: long enough for a
+// manager that frames it late (KWin sets the frame's extents a few
+// milliseconds after the map) and for a move that would follow.
+constexpr int WatchAfterPaint = 600;
+
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+// What the X server shows of the window at one moment, in device pixels.
+struct Sample
+{
+    QRect window;                // the window's own area
+    std::optional<QRect> frame;  // once the manager has framed it
+    xcb_window_t holder = XCB_WINDOW_NONE; // the manager's window around it
+    bool painted = false;        // the window's red is on the screen where it is
+};
+
+// A connection of the test's own to the server, that finds the program's
+// window and looks at it as often as it can.
+class Watcher
+{
+public:
+    explicit Watcher(const XServer &server)
+        : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const char name[] = "_NET_FRAME_EXTENTS";
+        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr));
+        m_frameExtents = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    ~Watcher() { xcb_disconnect(m_connection); }
+
+    Watcher(const Watcher &) = delete;
+    Watcher &operator=(const Watcher &) = delete;
+
+    bool isConnected() const { return m_root != XCB_WINDOW_NONE; }
+
+    // The program's window, once it is mapped.
+    xcb_window_t awaitWindow()
+    {
+        const QDeadlineTimer deadline(StartTimeout);
+        while (!deadline.hasExpired())
+            if (const xcb_window_t window = find(m_root, 0); window != XCB_WINDOW_NONE)
+                return window;
+        return XCB_WINDOW_NONE;
+    }
+
+    // `extentsAreSet`: the window manager sets _NET_FRAME_EXTENTS on the
+    // windows it frames (every one here but twm).
+    std::optional<Sample> sample(xcb_window_t window, bool extentsAreSet)
+    {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+        if (!geometry || !at)
+            return std::nullopt;
+        Sample sample;
+        sample.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        sample.painted = pixel(sample.window.topLeft() + QPoint(3, 3)) == 0xC00000;
+
+        std::optional<QRect> holder;
+        for (xcb_window_t child = window;;) {
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, child), nullptr));
+            if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
+                break;
+            child = tree->parent;
+            const Reply<xcb_get_geometry_reply_t> outer(
+                xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, child), nullptr));
+            if (!outer)
+                return std::nullopt;
+            const int border = outer->border_width;
+            holder = QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+            sample.holder = child;
+        }
+        const Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, m_frameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
+            const auto *margins = static_cast<const std::uint32_t *>(xcb_get_property_value(extents.get()));
+            const QRect framed = sample.window.marginsAdded(
+                QMargins(int(margins[0]), int(margins[2]), int(margins[1]), int(margins[3])));
+            // The manager's window around it agrees with the extents once it is done.
+            if (!holder || *holder == framed)
+                sample.frame = framed;
+        } else if (!extentsAreSet) {
+            sample.frame = holder;
+        }
+        return sample;
+    }
+
+private:
+    // A top-level window, or one a manager holds, whose name begins "6 Num", mapped.
+    xcb_window_t find(xcb_window_t window, int depth)
+    {
+        const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr));
+        if (name && xcb_get_property_value_length(name.get()) >= 5
+            && std::memcmp(xcb_get_property_value(name.get()), "6 Num", 5) == 0) {
+            const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                return window;
+        }
+        if (depth == 3)
+            return XCB_WINDOW_NONE;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            if (const xcb_window_t found = find(children[i], depth + 1); found != XCB_WINDOW_NONE)
+                return found;
+        return XCB_WINDOW_NONE;
+    }
+
+    quint32 pixel(QPoint at)
+    {
+        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(at.x()), qint16(at.y()), 1, 1, ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < 4)
+            return 0xFFFFFFFF;
+        const quint8 *data = xcb_get_image_data(image.get());
+        return quint32(data[2]) << 16 | quint32(data[1]) << 8 | data[0];
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_frameExtents = XCB_ATOM_NONE;
+};
+
+QPointF centreOf(const QRect &rect)
+{
+    return QRectF(rect).center();
+}
+
+} // namespace
+
+class TestWindowManagers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Under each window manager the whole window, frame and title bar
+    // included, opens centred on the primary monitor within a pixel, is seen
+    // at one place only from its first paint, and stays there when another
+    // window manager of the same kind takes over after the first has ended.
+    void centredFromTheFirstPaint_data()
+    {
+        QTest::addColumn<WindowManagerKind>("manager");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QRect>("primary"); // the primary monitor, when not the whole screen
+        const struct
+        {
+            const char *name;
+            WindowManagerKind manager;
+        } managers[] = {
+            {"KWin with Breeze", WindowManagerKind::KWin},
+            {"fluxbox", WindowManagerKind::Fluxbox},
+            {"i3, the window floating", WindowManagerKind::I3},
+            {"fvwm3", WindowManagerKind::Fvwm3},
+            {"twm, no EWMH", WindowManagerKind::Twm},
+            {"openbox", WindowManagerKind::Openbox},
+        };
+        for (const auto &[name, manager] : managers) {
+            QTest::addRow("%s, 1024 x 768", name) << manager << QSize(1024, 768) << QStringLiteral("1") << QRect();
+            QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect();
+            QTest::addRow("%s, 1024 x 768, scale 1.5", name)
+                << manager << QSize(1024, 768) << QStringLiteral("1.5") << QRect();
+            // The primary monitor, 1024 x 768, stands at 800,132, right of another.
+            QTest::addRow("%s, primary monitor off the origin", name)
+                << manager << QSize(1824, 900) << QStringLiteral("1") << QRect(800, 132, 1024, 768);
+        }
+    }
+
+    void centredFromTheFirstPaint()
+    {
+        QFETCH(WindowManagerKind, manager);
+        QFETCH(QSize, screen);
+        QFETCH(QString, scale);
+        QFETCH(QRect, primary);
+        const XServer server(screen);
+        QVERIFY(server.isRunning());
+        if (primary.isValid()) {
+            server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("other"),
+                                                  QStringLiteral("800/211x900/238+0+0"), QStringLiteral("screen")});
+            server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*primary"),
+                                                  QStringLiteral("1024/271x768/203+800+132"), QStringLiteral("none")});
+        } else {
+            primary = QRect(QPoint(0, 0), screen);
+        }
+        XWindowManager windowManager(server, manager);
+        const bool extentsAreSet = manager != WindowManagerKind::Twm;
+        QVERIFY2(windowManager.isRunning(), "the window manager did not start");
+        Watcher watcher(server);
+        QVERIFY(watcher.isConnected());
+
+        QProcessEnvironment environment = server.environment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        Program program(server, QStringLiteral(NUMALEAT_BINARY), environment, {}, false);
+        const xcb_window_t window = watcher.awaitWindow();
+        QVERIFY2(window != XCB_WINDOW_NONE, "the window was never mapped");
+
+        // From the map on: where the window is, until a while after its first paint.
+        std::vector<Sample> samples;
+        QDeadlineTimer deadline(Timeout);
+        std::optional<QDeadlineTimer> afterPaint;
+        while (!deadline.hasExpired() && !(afterPaint && afterPaint->hasExpired())) {
+            const std::optional<Sample> sample = watcher.sample(window, extentsAreSet);
+            QVERIFY2(sample, "the window went");
+            samples.push_back(*sample);
+            if (sample->painted && !afterPaint)
+                afterPaint.emplace(WatchAfterPaint);
+        }
+        QVERIFY2(afterPaint, "the window was never painted");
+        const auto firstPaint =
+            std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.painted; });
+        for (auto later = firstPaint; later != samples.end(); ++later)
+            QVERIFY2(later->window.topLeft() == firstPaint->window.topLeft(),
+                     qPrintable(QStringLiteral("painted at %1,%2, then seen at %3,%4")
+                                    .arg(firstPaint->window.x())
+                                    .arg(firstPaint->window.y())
+                                    .arg(later->window.x())
+                                    .arg(later->window.y())));
+        const Sample placed = samples.back();
+        QVERIFY2(placed.frame, "the window manager did not frame the window");
+        const QRect frame = *placed.frame;
+        qInfo("frame at %d,%d, %dx%d, around %dx%d: its centre %+.1f, %+.1f from the primary monitor's", frame.x(),
+              frame.y(), frame.width(), frame.height(), placed.window.width(), placed.window.height(),
+              centreOf(frame).x() - centreOf(primary).x(), centreOf(frame).y() - centreOf(primary).y());
+        QVERIFY2(frame.height() > placed.window.height(), "no frame around the window");
+        QVERIFY(std::abs(centreOf(frame).x() - centreOf(primary).x()) <= 1);
+        QVERIFY(std::abs(centreOf(frame).y() - centreOf(primary).y()) <= 1);
+
+        // Another window manager adopts the window once the first has ended
+        // and the window is on the root window again.
+        windowManager.end();
+        QVERIFY2(waitFor([&] {
+                     const std::optional<Sample> left = watcher.sample(window, extentsAreSet);
+                     return left && left->holder == XCB_WINDOW_NONE;
+                 }),
+                 "the window was not given back to the root window");
+        QVERIFY2(windowManager.startAgain(), "the window manager did not start again");
+        std::optional<Sample> adopted;
+        const bool framedAnew = waitFor([&] {
+            adopted = watcher.sample(window, extentsAreSet);
+            return adopted && adopted->frame && adopted->holder != XCB_WINDOW_NONE;
+        });
+        QVERIFY2(framedAnew, "the new window manager did not frame the window");
+        const QRect again = *adopted->frame;
+        qInfo("after the restart: frame at %d,%d, %dx%d", again.x(), again.y(), again.width(), again.height());
+        QVERIFY(std::abs(centreOf(again).x() - centreOf(frame).x()) <= 1);
+        QVERIFY(std::abs(centreOf(again).y() - centreOf(frame).y()) <= 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowManagers)
+#include "tst_windowmanagers.moc"
