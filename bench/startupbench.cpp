@@ -10,6 +10,10 @@
 //
 // Without a session bus every Qt program spawns dbus-launch as it starts; a
 // desktop has a bus, so run it under dbus-run-session too.
+//
+// Then the program under each window manager of the tests, each on an Xvfb
+// server of its own, against the program on a server without one: what a
+// window manager adds to the start, asking it about the frame included.
 
 #include "pairedsamples.h"
 #include "xsession.h"
@@ -130,8 +134,8 @@ public:
             return {};
 
         Run run;
-        const xcb_window_t mapped = waitForMap(start + std::chrono::seconds(profile.isEmpty() ? 10 : 120));
-        if (mapped != XCB_NONE && waitForPaint(mapped, window.painted, start + std::chrono::seconds(120)))
+        const std::vector<xcb_window_t> mapped = waitForMap(start + std::chrono::seconds(profile.isEmpty() ? 10 : 120));
+        if (!mapped.empty() && waitForPaint(mapped, window.painted, start + std::chrono::seconds(120)))
             run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         kill(pid, SIGTERM);
         int status = 0;
@@ -145,32 +149,46 @@ public:
     }
 
 private:
-    xcb_window_t waitForMap(Clock::time_point deadline)
+    // Windows mapped on the root window since the last look: the program's
+    // own, or the frame a window manager put it in, and windows a manager
+    // maps of its own (KWin's, unmanaged; fluxbox's frames are unmanaged too).
+    void takeMaps(std::vector<xcb_window_t> &mapped)
     {
-        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        xcb_window_t window = XCB_NONE;
-        while (window == XCB_NONE && Clock::now() < deadline) {
-            poll(&descriptor, 1, 10);
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
-                    window = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
-                std::free(event);
-            }
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
+                mapped.push_back(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+            std::free(event);
         }
-        return window;
     }
 
-    bool waitForPaint(xcb_window_t window, quint32 painted, Clock::time_point deadline)
+    std::vector<xcb_window_t> waitForMap(Clock::time_point deadline)
     {
-        xcb_get_geometry_reply_t *geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        if (!geometry)
-            return false;
-        const QPoint centre(geometry->x + geometry->width / 2, geometry->y + geometry->height / 2);
-        std::free(geometry);
-        while (Clock::now() < deadline)
-            if (pixelAt(m_connection, m_root, centre) == painted)
-                return true;
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        std::vector<xcb_window_t> mapped;
+        while (mapped.empty() && Clock::now() < deadline) {
+            poll(&descriptor, 1, 10);
+            takeMaps(mapped);
+        }
+        return mapped;
+    }
+
+    // Until the centre of one of the mapped windows shows the painted colour;
+    // a frame may still be moving into place.
+    bool waitForPaint(std::vector<xcb_window_t> mapped, quint32 painted, Clock::time_point deadline)
+    {
+        while (Clock::now() < deadline) {
+            takeMaps(mapped);
+            for (const xcb_window_t window : mapped) {
+                xcb_get_geometry_reply_t *geometry =
+                    xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+                if (!geometry)
+                    continue;
+                const QPoint centre(geometry->x + geometry->width / 2, geometry->y + geometry->height / 2);
+                std::free(geometry);
+                if (pixelAt(m_connection, m_root, centre) == painted)
+                    return true;
+            }
+        }
         return false;
     }
 
@@ -185,6 +203,54 @@ void print(const char *what, const PairedSamples &runs)
     std::printf("  %-30s %9.1f %11.1f   %.3f  [%.3f–%.3f]\n", what, PairedSamples::median(runs.real),
                 PairedSamples::median(runs.baseline), PairedSamples::median(runs.ratio),
                 PairedSamples::quartile(runs.ratio, 1), PairedSamples::quartile(runs.ratio, 3));
+}
+
+// The program on a server with each window manager, against the program on
+// one without, the runs alternated.
+bool windowManagersCompared(const Window &program, int runs)
+{
+    const struct
+    {
+        const char *name;
+        WindowManagerKind kind;
+    } managers[] = {
+        {"KWin (Breeze)", WindowManagerKind::KWin}, {"fluxbox", WindowManagerKind::Fluxbox},
+        {"i3", WindowManagerKind::I3},              {"fvwm3", WindowManagerKind::Fvwm3},
+        {"twm", WindowManagerKind::Twm},            {"openbox", WindowManagerKind::Openbox},
+    };
+    const XServer bare(QSize(1024, 768));
+    Starter withoutManager(bare);
+    std::printf("the program under a window manager, against the program without one (%d runs each):\n", runs);
+    std::printf("  %-30s %9s %11s   %s   %s\n", "wall clock, ms", "managed", "unmanaged", "ratio  [middle half]",
+                "added, ms");
+    for (const auto &[name, kind] : managers) {
+        const XServer server(QSize(1024, 768));
+        const XWindowManager manager(server, kind);
+        Starter withManager(server);
+        if (!manager.isRunning() || !withManager.isReady() || !withoutManager.isReady()) {
+            std::fprintf(stderr, "startupbench: %s did not start\n", name);
+            return false;
+        }
+        withManager.startOnce(program); // warms what the manager loads for a first window
+        PairedSamples wallClock;
+        for (int i = 0; i < runs; ++i) {
+            const Run managed = withManager.startOnce(program);
+            const Run unmanaged = withoutManager.startOnce(program);
+            if (managed.milliseconds < 0 || unmanaged.milliseconds < 0) {
+                std::fprintf(stderr, "startupbench: the window was never painted under %s\n", name);
+                return false;
+            }
+            wallClock.add(managed.milliseconds, unmanaged.milliseconds);
+        }
+        std::vector<double> added;
+        for (size_t i = 0; i < wallClock.real.size(); ++i)
+            added.push_back(wallClock.real[i] - wallClock.baseline[i]);
+        std::printf("  %-30s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %+.1f\n", name, PairedSamples::median(wallClock.real),
+                    PairedSamples::median(wallClock.baseline), PairedSamples::median(wallClock.ratio),
+                    PairedSamples::quartile(wallClock.ratio, 1), PairedSamples::quartile(wallClock.ratio, 3),
+                    PairedSamples::median(added));
+    }
+    return true;
 }
 
 } // namespace
@@ -255,5 +321,7 @@ int main(int argc, char *argv[])
             print("peak resident memory, MiB", memory[b]);
         }
     }
+    if (!counting && !windowManagersCompared(program, runs))
+        return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }
