@@ -26,11 +26,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A manager that answers before the map does so within a few milliseconds
-// (openbox and i3 in about 1 ms, mutter in about 9); one that has not by then
-// answers only once the window is mapped (fluxbox) or never (KWin, fvwm3), and
-// the frame is placed when it appears instead. So a start never waits longer.
-constexpr auto AnswerTime = 12ms;
+// A manager that answers before the map does so within a millisecond or two
+// (openbox, i3); one that has not by then answers only once the window is
+// mapped (fluxbox) or never (KWin, fvwm3), and the frame is placed when it
+// appears instead. So no start waits longer than this.
+constexpr auto AnswerTime = 4ms;
 constexpr auto AskAgainAfter = 1ms;
 // How long after the show the window waits for its frame; without a window
 // manager none comes.
