@@ -35,6 +35,8 @@ constexpr auto AskAgainAfter = 1ms;
 // How long after the show the window waits for its frame; without a window
 // manager none comes.
 constexpr int FrameTimeoutMs = 10'000;
+// How long a window that is being moved may stay unpainted, at most.
+constexpr int MoveTimeoutMs = 250;
 // ICCCM WM_SIZE_HINTS: the flag that says win_gravity is given, the place of
 // win_gravity among the property's 18 values, and the gravity whose reference
 // point is the window's centre.
@@ -195,6 +197,8 @@ void askForCentreGravity(xcb_connection_t *connection, xcb_window_t window)
 // Once the window manager has framed the window: moves the window once, if
 // the frame's centre is more than a pixel away from where it was meant to be,
 // then goes. Nothing is moved after that, so a window the user moves stays.
+// The window is not painted before it is where it stays: its first exposure
+// waits until the move is done.
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -204,8 +208,8 @@ public:
           m_x11(x11),
           m_id(xcb_window_t(window->winId())),
           m_aimedCentre(aimedFrame.center() * window->devicePixelRatioF()),
-          m_extentsAreSet(ewmhManagerRuns(x11.connection, x11.root, x11.atoms)
-                          && managerSetsFrameExtents(x11.connection, x11.root, x11.atoms))
+          m_ewmh(ewmhManagerRuns(x11.connection, x11.root, x11.atoms)),
+          m_extentsAreSet(m_ewmh && managerSetsFrameExtents(x11.connection, x11.root, x11.atoms))
     {
         qApp->installNativeEventFilter(this);
         QTimer::singleShot(FrameTimeoutMs, this, [this] { done(); });
@@ -215,7 +219,7 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (m_done || eventType != "xcb_generic_event_t")
+        if (m_state == State::Done || eventType != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         switch (event->response_type & ~0x80) {
@@ -226,12 +230,29 @@ public:
             break;
         }
         case XCB_MAP_NOTIFY:
-            if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id)
-                placeOnce();
+            if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id) {
+                // Mapped where Qt put it, not by a window manager: nothing
+                // will frame it.
+                if (!m_ewmh && !topLevelHolder())
+                    done();
+                else
+                    placeOnce();
+            }
             break;
         case XCB_CONFIGURE_NOTIFY:
-            if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
-                placeOnce();
+            if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id) {
+                if (m_state == State::Moving && arrived())
+                    exposeNow();
+                else
+                    placeOnce();
+            }
+            break;
+        case XCB_EXPOSE:
+            if (static_cast<const xcb_expose_event_t *>(message)->window == m_id) {
+                if (m_state == State::Watching)
+                    placeOnce();
+                return m_state == State::Moving; // Qt paints once it is there
+            }
             break;
         default:
             break;
@@ -310,33 +331,76 @@ private:
 
     void placeOnce()
     {
+        if (m_state != State::Watching)
+            return;
         const std::optional<Framed> framed = frame();
         if (!framed)
             return;
         const QPointF off = m_aimedCentre - QRectF(framed->frame).center();
-        if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) {
-            // The window itself is moved by what the frame is off, as Qt
-            // moves it (ICCCM gravity Static: the window's own top-left), so
-            // that it does not matter how the manager reads a frame's position.
-            const qreal ratio = m_window->devicePixelRatioF();
-            if (QWindow *native = m_window->windowHandle())
-                native->setPosition(((QPointF(framed->window) + off) / ratio).toPoint());
+        QWindow *native = m_window->windowHandle();
+        if ((std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1) || !native) {
+            done();
+            return;
         }
-        done();
+        // The window itself is moved by what the frame is off, as Qt moves
+        // it (ICCCM gravity Static: the window's own top-left), so that it
+        // does not matter how the manager reads a frame's position.
+        const qreal ratio = m_window->devicePixelRatioF();
+        const QPoint target = ((QPointF(framed->window) + off) / ratio).toPoint();
+        m_target = (QPointF(target) * ratio).toPoint();
+        m_state = State::Moving;
+        native->setPosition(target);
+        // A manager that does not move it, or says nothing of it.
+        QTimer::singleShot(MoveTimeoutMs, this, [this] { exposeNow(); });
+    }
+
+    // The window is where it was sent, to a device pixel.
+    bool arrived() const
+    {
+        const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            m_x11.connection, xcb_translate_coordinates(m_x11.connection, m_id, m_x11.root, 0, 0), nullptr));
+        return at && std::abs(at->dst_x - m_target.x()) <= 1 && std::abs(at->dst_y - m_target.y()) <= 1;
+    }
+
+    // The exposure held back while the window moved, whole, through the X
+    // server, so that Qt takes it as it takes any other.
+    void exposeNow()
+    {
+        if (m_state != State::Moving)
+            return;
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_x11.connection, xcb_get_geometry(m_x11.connection, m_id), nullptr));
+        xcb_expose_event_t expose{};
+        expose.response_type = XCB_EXPOSE;
+        expose.window = m_id;
+        expose.width = geometry ? geometry->width : std::uint16_t(m_window->width());
+        expose.height = geometry ? geometry->height : std::uint16_t(m_window->height());
+        xcb_send_event(m_x11.connection, 0, m_id, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char *>(&expose));
+        xcb_flush(m_x11.connection);
+        m_state = State::Done;
+        deleteLater();
     }
 
     void done()
     {
-        m_done = true;
+        if (m_state == State::Moving) {
+            exposeNow();
+            return;
+        }
+        m_state = State::Done;
         deleteLater();
     }
+
+    enum class State { Watching, Moving, Done };
 
     QWidget *m_window;
     Connection m_x11;
     xcb_window_t m_id;
     QPointF m_aimedCentre; // device pixels
+    bool m_ewmh;
     bool m_extentsAreSet;
-    bool m_done = false;
+    State m_state = State::Watching;
+    QPoint m_target; // of a move, in device pixels
 };
 
 } // namespace
