@@ -6,6 +6,8 @@
 //
 //   barewindow              the faces as Qt picks them by family name
 //   barewindow --opentype   the faces from their OpenType files
+//   ... --placed            at a position of its own, as the program's window
+//                           is (twm asks the user where to put one that is not)
 //
 // Qt takes whichever foundry it meets first when a family comes from more than
 // one: here the Type 1 copies of fonts-urw-base35, which fontconfig lists under
@@ -22,7 +24,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QString foundry = argc > 1 && QByteArray(argv[1]) == "--opentype" ? QStringLiteral(" [UKWN]") : QString();
+    const QStringList options = QApplication::arguments().mid(1);
+    const QString foundry = options.contains(QStringLiteral("--opentype")) ? QStringLiteral(" [UKWN]") : QString();
 
     QFont textFont(QStringLiteral("Nimbus Sans") + foundry);
     textFont.setPointSizeF(8.25);
@@ -43,6 +46,8 @@ int main(int argc, char *argv[])
     add(new QLabel(QStringLiteral("Que la chance soit au rendez-vous"), &window), {88, 88, 217, 17}, textFont);
     add(new QPushButton(QStringLiteral("Tirage"), &window), {136, 112, 49, 25}, textFont);
     add(new QPushButton(QStringLiteral("Quitter"), &window), {200, 112, 49, 25}, textFont);
+    if (options.contains(QStringLiteral("--placed")))
+        window.move(320, 313);
     window.show();
     return QApplication::exec();
 }

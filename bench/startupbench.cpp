@@ -13,7 +13,8 @@
 //
 // Then the program under each window manager of the tests, each on an Xvfb
 // server of its own, against the program on a server without one: what a
-// window manager adds to the start, asking it about the frame included.
+// window manager adds to the start, asking it about the frame included; and
+// what it adds to the bare window, which asks it nothing.
 
 #include "pairedsamples.h"
 #include "xsession.h"
@@ -206,8 +207,9 @@ void print(const char *what, const PairedSamples &runs)
 }
 
 // The program on a server with each window manager, against the program on
-// one without, the runs alternated.
-bool windowManagersCompared(const Window &program, int runs)
+// one without, the runs alternated; and the same for the bare window, which
+// asks a window manager nothing: what the manager adds to any window.
+bool windowManagersCompared(const Window &program, const Window &bareWindow, int runs)
 {
     const struct
     {
@@ -220,9 +222,9 @@ bool windowManagersCompared(const Window &program, int runs)
     };
     const XServer bare(QSize(1024, 768));
     Starter withoutManager(bare);
-    std::printf("the program under a window manager, against the program without one (%d runs each):\n", runs);
-    std::printf("  %-30s %9s %11s   %s   %s\n", "wall clock, ms", "managed", "unmanaged", "ratio  [middle half]",
-                "added, ms");
+    std::printf("under a window manager, against the same start without one (%d runs each):\n", runs);
+    std::printf("  %-16s %9s %11s   %-22s %10s   %s\n", "wall clock, ms", "managed", "unmanaged",
+                "ratio  [middle half]", "added", "added to the bare window");
     for (const auto &[name, kind] : managers) {
         const XServer server(QSize(1024, 768));
         const XWindowManager manager(server, kind);
@@ -232,23 +234,30 @@ bool windowManagersCompared(const Window &program, int runs)
             return false;
         }
         withManager.startOnce(program); // warms what the manager loads for a first window
-        PairedSamples wallClock;
+        PairedSamples programRuns, bareRuns;
         for (int i = 0; i < runs; ++i) {
             const Run managed = withManager.startOnce(program);
             const Run unmanaged = withoutManager.startOnce(program);
-            if (managed.milliseconds < 0 || unmanaged.milliseconds < 0) {
-                std::fprintf(stderr, "startupbench: the window was never painted under %s\n", name);
+            const Run bareManaged = withManager.startOnce(bareWindow);
+            const Run bareUnmanaged = withoutManager.startOnce(bareWindow);
+            if (managed.milliseconds < 0 || unmanaged.milliseconds < 0 || bareManaged.milliseconds < 0
+                || bareUnmanaged.milliseconds < 0) {
+                std::fprintf(stderr, "startupbench: a window was never painted under %s\n", name);
                 return false;
             }
-            wallClock.add(managed.milliseconds, unmanaged.milliseconds);
+            programRuns.add(managed.milliseconds, unmanaged.milliseconds);
+            bareRuns.add(bareManaged.milliseconds, bareUnmanaged.milliseconds);
         }
-        std::vector<double> added;
-        for (size_t i = 0; i < wallClock.real.size(); ++i)
-            added.push_back(wallClock.real[i] - wallClock.baseline[i]);
-        std::printf("  %-30s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %+.1f\n", name, PairedSamples::median(wallClock.real),
-                    PairedSamples::median(wallClock.baseline), PairedSamples::median(wallClock.ratio),
-                    PairedSamples::quartile(wallClock.ratio, 1), PairedSamples::quartile(wallClock.ratio, 3),
-                    PairedSamples::median(added));
+        const auto added = [](const PairedSamples &samples) {
+            std::vector<double> differences;
+            for (size_t i = 0; i < samples.real.size(); ++i)
+                differences.push_back(samples.real[i] - samples.baseline[i]);
+            return PairedSamples::median(differences);
+        };
+        std::printf("  %-16s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %+7.1f   %+7.1f\n", name,
+                    PairedSamples::median(programRuns.real), PairedSamples::median(programRuns.baseline),
+                    PairedSamples::median(programRuns.ratio), PairedSamples::quartile(programRuns.ratio, 1),
+                    PairedSamples::quartile(programRuns.ratio, 3), added(programRuns), added(bareRuns));
     }
     return true;
 }
@@ -321,7 +330,7 @@ int main(int argc, char *argv[])
             print("peak resident memory, MiB", memory[b]);
         }
     }
-    if (!counting && !windowManagersCompared(program, runs))
+    if (!counting && !windowManagersCompared(program, {{bare, "--opentype", "--placed"}, 0xEFEFEF}, runs))
         return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }
