@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 // mapped (fluxbox) or never (KWin, fvwm3), and the frame is placed when it
 // appears instead. So no start waits longer than this.
 constexpr auto AnswerTime = 4ms;
-constexpr auto AskAgainAfter = 1ms;
+constexpr auto AskAgainAfter = 250us;
 // How long after the show the window waits for its frame; without a window
 // manager none comes.
 constexpr int FrameTimeoutMs = 10'000;
