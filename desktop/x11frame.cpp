@@ -197,8 +197,9 @@ void askForCentreGravity(xcb_connection_t *connection, xcb_window_t window)
 // Once the window manager has framed the window: moves the window once, if
 // the frame's centre is more than a pixel away from where it was meant to be,
 // then goes. Nothing is moved after that, so a window the user moves stays.
-// The window is not painted before it is where it stays: its first exposure
-// waits until the move is done.
+// The window is not painted before it is where it stays: an exposure that
+// comes before the frame is settled, or while the window moves, is held back
+// until it is done (at most MoveTimeoutMs).
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -212,7 +213,7 @@ public:
           m_extentsAreSet(m_ewmh && managerSetsFrameExtents(x11.connection, x11.root, x11.atoms))
     {
         qApp->installNativeEventFilter(this);
-        QTimer::singleShot(FrameTimeoutMs, this, [this] { done(); });
+        QTimer::singleShot(FrameTimeoutMs, this, [this] { finish(); });
     }
 
     ~FramePlacement() override { qApp->removeNativeEventFilter(this); }
@@ -234,7 +235,7 @@ public:
                 // Mapped where Qt put it, not by a window manager: nothing
                 // will frame it.
                 if (!m_ewmh && !topLevelHolder())
-                    done();
+                    finish();
                 else
                     placeOnce();
             }
@@ -242,16 +243,20 @@ public:
         case XCB_CONFIGURE_NOTIFY:
             if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id) {
                 if (m_state == State::Moving && arrived())
-                    exposeNow();
+                    finish();
                 else
                     placeOnce();
             }
             break;
         case XCB_EXPOSE:
             if (static_cast<const xcb_expose_event_t *>(message)->window == m_id) {
-                if (m_state == State::Watching)
-                    placeOnce();
-                return m_state == State::Moving; // Qt paints once it is there
+                placeOnce();
+                if (m_state == State::Done)
+                    return false;
+                if (!m_exposureHeld)
+                    QTimer::singleShot(MoveTimeoutMs, this, [this] { finish(); });
+                m_exposureHeld = true; // Qt paints once the window is where it stays
+                return true;
             }
             break;
         default:
@@ -339,7 +344,7 @@ private:
         const QPointF off = m_aimedCentre - QRectF(framed->frame).center();
         QWindow *native = m_window->windowHandle();
         if ((std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1) || !native) {
-            done();
+            finish();
             return;
         }
         // The window itself is moved by what the frame is off, as Qt moves
@@ -351,7 +356,7 @@ private:
         m_state = State::Moving;
         native->setPosition(target);
         // A manager that does not move it, or says nothing of it.
-        QTimer::singleShot(MoveTimeoutMs, this, [this] { exposeNow(); });
+        QTimer::singleShot(MoveTimeoutMs, this, [this] { finish(); });
     }
 
     // The window is where it was sent, to a device pixel.
@@ -362,32 +367,25 @@ private:
         return at && std::abs(at->dst_x - m_target.x()) <= 1 && std::abs(at->dst_y - m_target.y()) <= 1;
     }
 
-    // The exposure held back while the window moved, whole, through the X
+    // Done: an exposure held back is given to Qt now, whole, through the X
     // server, so that Qt takes it as it takes any other.
-    void exposeNow()
+    void finish()
     {
-        if (m_state != State::Moving)
+        if (m_state == State::Done)
             return;
-        const Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(m_x11.connection, xcb_get_geometry(m_x11.connection, m_id), nullptr));
-        xcb_expose_event_t expose{};
-        expose.response_type = XCB_EXPOSE;
-        expose.window = m_id;
-        expose.width = geometry ? geometry->width : std::uint16_t(m_window->width());
-        expose.height = geometry ? geometry->height : std::uint16_t(m_window->height());
-        xcb_send_event(m_x11.connection, 0, m_id, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char *>(&expose));
-        xcb_flush(m_x11.connection);
         m_state = State::Done;
-        deleteLater();
-    }
-
-    void done()
-    {
-        if (m_state == State::Moving) {
-            exposeNow();
-            return;
+        if (m_exposureHeld) {
+            const Reply<xcb_get_geometry_reply_t> geometry(
+                xcb_get_geometry_reply(m_x11.connection, xcb_get_geometry(m_x11.connection, m_id), nullptr));
+            xcb_expose_event_t expose{};
+            expose.response_type = XCB_EXPOSE;
+            expose.window = m_id;
+            expose.width = geometry ? geometry->width : std::uint16_t(m_window->width());
+            expose.height = geometry ? geometry->height : std::uint16_t(m_window->height());
+            xcb_send_event(m_x11.connection, 0, m_id, XCB_EVENT_MASK_EXPOSURE,
+                           reinterpret_cast<const char *>(&expose));
+            xcb_flush(m_x11.connection);
         }
-        m_state = State::Done;
         deleteLater();
     }
 
@@ -400,6 +398,7 @@ private:
     bool m_ewmh;
     bool m_extentsAreSet;
     State m_state = State::Watching;
+    bool m_exposureHeld = false;
     QPoint m_target; // of a move, in device pixels
 };
 

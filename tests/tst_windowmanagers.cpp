@@ -276,16 +276,24 @@ private slots:
                  }),
                  "the window was not given back to the root window");
         QVERIFY2(windowManager.startAgain(), "the window manager did not start again");
+        // A manager may frame the window in more than one step (i3 first
+        // where the window is, then where the frame was): the frame is looked
+        // at until it is back in its place, or for as long as a start may take.
         std::optional<Sample> adopted;
-        const bool framedAnew = waitFor([&] {
+        const auto inPlace = [&] {
+            return adopted && adopted->frame && adopted->holder != XCB_WINDOW_NONE
+                && std::abs(centreOf(*adopted->frame).x() - centreOf(frame).x()) <= 1
+                && std::abs(centreOf(*adopted->frame).y() - centreOf(frame).y()) <= 1;
+        };
+        waitFor([&] {
             adopted = watcher.sample(window, extentsAreSet);
-            return adopted && adopted->frame && adopted->holder != XCB_WINDOW_NONE;
+            return inPlace();
         });
-        QVERIFY2(framedAnew, "the new window manager did not frame the window");
+        QVERIFY2(adopted && adopted->frame && adopted->holder != XCB_WINDOW_NONE,
+                 "the new window manager did not frame the window");
         const QRect again = *adopted->frame;
         qInfo("after the restart: frame at %d,%d, %dx%d", again.x(), again.y(), again.width(), again.height());
-        QVERIFY(std::abs(centreOf(again).x() - centreOf(frame).x()) <= 1);
-        QVERIFY(std::abs(centreOf(again).y() - centreOf(frame).y()) <= 1);
+        QVERIFY(inPlace());
     }
 };
 
