@@ -28,10 +28,12 @@ std::optional<QMarginsF> expectedExtents(QWidget *window);
 // pixels), so that the frame the window manager adds is centred where that
 // rectangle is. Where the frame was not known beforehand the window asks the
 // window manager to centre the frame on the window's own centre (ICCCM window
-// gravity Center, which KWin, fluxbox and fvwm3 follow), and once the frame is
-// there moves it once, should the manager have put it elsewhere (twm, which
-// has no EWMH, or one that reads the gravity otherwise). Nothing moves after
-// that first placement; without a window manager nothing moves at all.
+// gravity Center, which KWin, fluxbox and fvwm3 follow). Whichever way, once
+// the frame is there the window is moved once if the frame's centre is more
+// than a pixel off (twm, which has no EWMH; one that reads the gravity
+// otherwise; whole device pixels of frame at a scale factor), and it is not
+// painted before it is in place. Nothing moves after that first placement;
+// without a window manager nothing moves at all.
 void show(QWidget *window, const QRectF &aimedFrame, bool frameKnown);
 
 } // namespace X11Frame
