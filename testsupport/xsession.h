@@ -261,6 +261,16 @@ private:
     bool m_running = false;
 };
 
+// openbox, the window manager most tests run under.
+class Openbox : public XWindowManager
+{
+public:
+    explicit Openbox(const XServer &server)
+        : XWindowManager(server, WindowManagerKind::Openbox)
+    {
+    }
+};
+
 // A Wayland compositor: weston, headless, or showing its output in a window
 // of an X server (which then also gives it a pointer to click with).
 class Weston
