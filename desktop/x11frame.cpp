@@ -35,8 +35,10 @@ constexpr auto AskAgainAfter = 250us;
 // How long after the show the window waits for its frame; without a window
 // manager none comes.
 constexpr int FrameTimeoutMs = 10'000;
-// How long a window that is being moved may stay unpainted, at most.
-constexpr int MoveTimeoutMs = 250;
+// How long a window whose frame is not settled yet, or that is being moved,
+// may stay unpainted, at most: a window manager on a loaded machine may take
+// a few hundred milliseconds to frame or move it.
+constexpr int MoveTimeoutMs = 1000;
 // ICCCM WM_SIZE_HINTS: the flag that says win_gravity is given, the place of
 // win_gravity among the property's 18 values, and the gravity whose reference
 // point is the window's centre.
