@@ -4,6 +4,7 @@
 // window ends up, watched from the moment the window is mapped.
 #include "xsession.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -185,6 +186,7 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("scale");
         QTest::addColumn<QRect>("primary"); // the primary monitor, when not the whole screen
+        QTest::addColumn<int>("taskBar"); // the height of a bar along the top, if any
         const struct
         {
             const char *name;
@@ -198,14 +200,20 @@ private slots:
             {"openbox", WindowManagerKind::Openbox},
         };
         for (const auto &[name, manager] : managers) {
-            QTest::addRow("%s, 1024 x 768", name) << manager << QSize(1024, 768) << QStringLiteral("1") << QRect();
-            QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect();
+            QTest::addRow("%s, 1024 x 768", name) << manager << QSize(1024, 768) << QStringLiteral("1") << QRect() << 0;
+            QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect() << 0;
             QTest::addRow("%s, 1024 x 768, scale 1.5", name)
-                << manager << QSize(1024, 768) << QStringLiteral("1.5") << QRect();
+                << manager << QSize(1024, 768) << QStringLiteral("1.5") << QRect() << 0;
             // The primary monitor, 1024 x 768, stands at 800,132, right of another.
             QTest::addRow("%s, primary monitor off the origin", name)
-                << manager << QSize(1824, 900) << QStringLiteral("1") << QRect(800, 132, 1024, 768);
+                << manager << QSize(1824, 900) << QStringLiteral("1") << QRect(800, 132, 1024, 768) << 0;
         }
+        // The centre is the whole screen's, task bars included: not that of
+        // the work area the window manager leaves beside a bar.
+        QTest::addRow("openbox, a task bar of 60 pixels along the top")
+            << WindowManagerKind::Openbox << QSize(1024, 768) << QStringLiteral("1") << QRect() << 60;
+        QTest::addRow("KWin with Breeze, a task bar of 60 pixels along the top")
+            << WindowManagerKind::KWin << QSize(1024, 768) << QStringLiteral("1") << QRect() << 60;
     }
 
     void centredFromTheFirstPaint()
@@ -214,6 +222,7 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QString, scale);
         QFETCH(QRect, primary);
+        QFETCH(int, taskBar);
         const XServer server(screen);
         QVERIFY(server.isRunning());
         if (primary.isValid()) {
@@ -224,9 +233,30 @@ private slots:
         } else {
             primary = QRect(QPoint(0, 0), screen);
         }
+        // The bar is there before the window manager, which takes it in as it starts.
+        QProcess bar;
+        const auto endBar = qScopeGuard([&] {
+            bar.closeWriteChannel(); // the bar ends with its standard input
+            bar.waitForFinished(Timeout);
+        });
+        if (taskBar > 0) {
+            bar.setProcessEnvironment(server.environment());
+            bar.start(QStringLiteral(DOCKPANEL_BINARY), {QString::number(taskBar)});
+            QVERIFY2(bar.waitForReadyRead(Timeout) && bar.readAll().startsWith("mapped"), "the bar was not mapped");
+        }
         XWindowManager windowManager(server, manager);
         const bool extentsAreSet = manager != WindowManagerKind::Twm;
         QVERIFY2(windowManager.isRunning(), "the window manager did not start");
+        if (taskBar > 0) {
+            // Once the manager has taken the bar off its work area: x, y, width, height.
+            const QByteArray workArea = QByteArrayLiteral(" = 0, ") + QByteArray::number(taskBar) + ", "
+                + QByteArray::number(screen.width()) + ", " + QByteArray::number(screen.height() - taskBar);
+            QVERIFY2(waitFor([&] {
+                         return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+                             .contains(workArea);
+                     }),
+                     "the window manager did not take the bar off its work area");
+        }
         Watcher watcher(server);
         QVERIFY(watcher.isConnected());
 
