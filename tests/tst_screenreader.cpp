@@ -55,35 +55,6 @@ bool writeFile(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-// A program of the test's desktop, ended when the test is over.
-class DesktopProcess
-{
-public:
-    DesktopProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                   const QString &output)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(output);
-        m_process.setStandardErrorFile(output);
-        m_process.start(program, arguments);
-        m_process.waitForStarted(Timeout);
-    }
-
-    ~DesktopProcess()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(Timeout)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
-
 // The session bus of the test's desktop, for as long as it lives.
 class SessionBus
 {
@@ -267,8 +238,8 @@ private:
     std::optional<Openbox> m_openbox;
     QProcessEnvironment m_environment;
     std::optional<SessionBus> m_bus;
-    std::optional<DesktopProcess> m_speech;
-    std::optional<DesktopProcess> m_orca;
+    std::optional<RunningProcess> m_speech;
+    std::optional<RunningProcess> m_orca;
     Utterances m_spoken;
     std::optional<Program> m_program;
     bool m_ready = false;

@@ -118,21 +118,25 @@ private:
     QString m_display;
 };
 
-// A program of the desktop (window manager, compositor) with a home of its
-// own, so that it writes nothing outside a temporary folder.
-class DesktopProgram
+// A program that a test starts and that runs for as long as this lives: asked
+// to end, then killed if it does not. What it prints goes to `output` when
+// that names a file.
+class RunningProcess
 {
 public:
-    DesktopProgram(const QString &program, const QStringList &arguments, QProcessEnvironment environment)
+    RunningProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                   const QString &output = {})
     {
-        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            environment.insert(QLatin1String(variable), m_home.path());
         m_process.setProcessEnvironment(environment);
+        if (!output.isEmpty()) {
+            m_process.setStandardOutputFile(output);
+            m_process.setStandardErrorFile(output);
+        }
         m_process.start(program, arguments);
         m_process.waitForStarted(Timeout);
     }
 
-    ~DesktopProgram()
+    ~RunningProcess()
     {
         m_process.terminate();
         if (!m_process.waitForFinished(Timeout)) {
@@ -142,11 +146,34 @@ public:
     }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// A program of the desktop (window manager, compositor) with a home of its
+// own, so that it writes nothing outside a temporary folder.
+class DesktopProgram
+{
+public:
+    DesktopProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+        : m_process(program, arguments, withHome(environment, m_home.path()))
+    {
+    }
+
+    bool isRunning() const { return m_process.isRunning(); }
     QString home() const { return m_home.path(); }
 
 private:
-    QTemporaryDir m_home;
-    QProcess m_process;
+    static QProcessEnvironment withHome(QProcessEnvironment environment, const QString &home)
+    {
+        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            environment.insert(QLatin1String(variable), home);
+        return environment;
+    }
+
+    QTemporaryDir m_home; // made before the process, which lives in it
+    RunningProcess m_process;
 };
 
 // The X window managers of the desktops the program meets.
