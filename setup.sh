@@ -49,7 +49,7 @@ fi
 # which a test makes a Latin-1 locale of its own; and for the screen-reader
 # test Orca, speech-dispatcher, the accessibility bus and the French UTF-8
 # locale that Orca speaks in.
-packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
+packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libxcb-icccm4-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox kwin-x11 kwin-style-breeze fluxbox
                i3-wm fvwm3 twm weston qt6-wayland
@@ -67,7 +67,7 @@ fi
 # for arm64 Debian's cross compilers with the arm64 libraries the program
 # links, installed beside the machine's own (multiarch); the arm64 program is
 # tried under qemu's user-mode emulator.
-arm64_packages=(qt6-base-dev:arm64 libxcb1-dev:arm64 libfontconfig-dev:arm64)
+arm64_packages=(qt6-base-dev:arm64 libxcb1-dev:arm64 libxcb-icccm4-dev:arm64 libfontconfig-dev:arm64)
 if [ "$mode" = release ]; then
     packages+=(dpkg-dev file lintian git crossbuild-essential-arm64 "${arm64_packages[@]}" qemu-user-static)
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
+// The entry point wires the program: the desktop's adaptations first, then
+// the window with what it is given of the platform, then the screen readers'
+// view of it, and hands control to Qt's event loop for good.
+#include "accessibility.h"
 #include "displayfailures.h"
 #include "numaleat.h"
 #include "startup.h"
+#include "windowframes.h"
 
 #include <QApplication>
 
@@ -17,8 +22,11 @@ int main(int argc, char *argv[])
     QApplication application(qtArgumentCount, argv);
     DisplayFailures::refuseUnsupportedColourDepth();
     Startup::prepareApplication();
+    Accessibility::install();
 
-    const std::shared_ptr<NumAleat> window = NumAleat::make(); // the toolkit's own hold
+    // The toolkit's own hold on the window.
+    const std::shared_ptr<NumAleat> window = NumAleat::make({.frame = WindowFrames::forThisPlatform()});
+    Accessibility::announceDraws(*window);
     Global::NumAleat = window;
     NumAleat::loadThenShow(window);
     const int status = QApplication::exec();

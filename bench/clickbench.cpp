@@ -186,7 +186,7 @@ class Bench
 public:
     explicit Bench(bool painted)
         : m_painted(painted),
-          m_window(NumAleat::make(std::make_unique<NotedSource>(m_values))),
+          m_window(NumAleat::make({.random = std::make_unique<NotedSource>(m_values)})),
           m_tirage(button(m_window.get(), "Command1")),
           m_boxes(numberBoxes(m_window.get()))
     {

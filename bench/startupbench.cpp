@@ -17,6 +17,7 @@
 // what it adds to the bare window, which asks it nothing.
 
 #include "pairedsamples.h"
+#include "xcbplumbing.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -59,22 +60,6 @@ struct Run
 double milliseconds(const timeval &t)
 {
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-}
-
-// The colour of the pixel at `at` on the screen, as 0xRRGGBB.
-quint32 pixelAt(xcb_connection_t *connection, xcb_window_t root, QPoint at)
-{
-    xcb_get_image_reply_t *reply = xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, qint16(at.x()), qint16(at.y()), 1, 1, ~0u),
-        nullptr);
-    quint32 colour = 0xFFFFFFFF;
-    if (reply && xcb_get_image_data_length(reply) >= 4) {
-        const quint8 *data = xcb_get_image_data(reply);
-        colour = quint32(data[2]) << 16 | quint32(data[1]) << 8 | data[0];
-    }
-    std::free(reply);
-    return colour;
 }
 
 // The instructions in a callgrind profile.
@@ -155,10 +140,9 @@ private:
     // maps of its own (KWin's, unmanaged; fluxbox's frames are unmanaged too).
     void takeMaps(std::vector<xcb_window_t> &mapped)
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        while (const Xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
             if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
-                mapped.push_back(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
-            std::free(event);
+                mapped.push_back(reinterpret_cast<const xcb_map_notify_event_t *>(event.get())->window);
         }
     }
 
@@ -180,13 +164,12 @@ private:
         while (Clock::now() < deadline) {
             takeMaps(mapped);
             for (const xcb_window_t window : mapped) {
-                xcb_get_geometry_reply_t *geometry =
-                    xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-                if (!geometry)
-                    continue;
-                const QPoint centre(geometry->x + geometry->width / 2, geometry->y + geometry->height / 2);
-                std::free(geometry);
-                if (pixelAt(m_connection, m_root, centre) == painted)
+                const auto geometry =
+                    Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
+                if (geometry
+                    && Xcb::pixel(m_connection, m_root, qint16(geometry->x + geometry->width / 2),
+                                  qint16(geometry->y + geometry->height / 2))
+                           == painted)
                     return true;
             }
         }

@@ -6,7 +6,7 @@
 //
 //   dockpanel HEIGHT        (DISPLAY names the X server)
 
-#include "xcbatom.h"
+#include "xcbplumbing.h"
 
 #include <xcb/xcb.h>
 
@@ -22,7 +22,7 @@ template<std::size_t N>
 void setCardinals(xcb_connection_t *connection, xcb_window_t window, const char *property,
                   const std::array<std::uint32_t, N> &values)
 {
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, property), XCB_ATOM_CARDINAL,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Xcb::atom(connection, property), XCB_ATOM_CARDINAL,
                         32, std::uint32_t(N), values.data());
 }
 
@@ -53,8 +53,8 @@ int main(int argc, char *argv[])
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, panel, screen->root, 0, 0, std::uint16_t(width),
                       std::uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL, &background);
-    const xcb_atom_t dock = atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, panel, atom(connection, "_NET_WM_WINDOW_TYPE"),
+    const xcb_atom_t dock = Xcb::atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, panel, Xcb::atom(connection, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 1, &dock);
     // left, right, top, bottom; then the start and end of each strip
     setCardinals(connection, panel, "_NET_WM_STRUT", std::array<std::uint32_t, 4>{0, 0, strut, 0});
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
                  std::array<std::uint32_t, 12>{0, 0, strut, 0, 0, 0, 0, 0, 0, width - 1, 0, 0});
     xcb_map_window(connection, panel);
     // Once the server has mapped it (a round trip), the bar says so.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    Xcb::reply(xcb_get_input_focus_reply, connection, xcb_get_input_focus(connection));
     std::puts("mapped");
     std::fflush(stdout);
 

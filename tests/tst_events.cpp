@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window's three events as a user meets them: the load that centres the
 // window, "Tirage", "Quitter", and the fatal errors that end the program.
+#include "accessibility.h"
 #include "drawannouncement.h"
 #include "numaleat.h"
 #include "programerror.h"
@@ -76,6 +77,27 @@ private:
     QByteArray m_text;
 };
 
+// A platform that tells the window's frame before it is shown, and notes
+// where the window asked to have it.
+class KnownFrame : public WindowFrame
+{
+public:
+    explicit KnownFrame(std::optional<QMarginsF> margins) : m_margins(margins) {}
+
+    std::optional<QMarginsF> expectedMargins(QWidget &) override { return m_margins; }
+
+    void show(QWidget &window, const QRectF &aimedFrame) override
+    {
+        shownAt = aimedFrame;
+        window.show();
+    }
+
+    std::optional<QRectF> shownAt;
+
+private:
+    std::optional<QMarginsF> m_margins;
+};
+
 } // namespace
 
 class TestEvents : public QObject
@@ -128,7 +150,8 @@ class TestEvents : public QObject
 
     static std::shared_ptr<NumAleat> startedWindow(std::unique_ptr<RandomSource> random = nullptr)
     {
-        auto window = NumAleat::make(std::move(random));
+        auto window = NumAleat::make({.random = std::move(random)});
+        Accessibility::announceDraws(*window);
         Global::NumAleat = window;
         NumAleat::loadThenShow(window);
         if (!QTest::qWaitFor([&] { return window->isVisible(); }))
@@ -137,7 +160,11 @@ class TestEvents : public QObject
     }
 
 private slots:
-    void initTestCase() { Startup::prepareApplication(); }
+    void initTestCase()
+    {
+        Startup::prepareApplication();
+        Accessibility::install();
+    }
 
     void cleanup()
     {
@@ -151,10 +178,10 @@ private slots:
     {
         QList<bool> visibleWhenScreenRead;
         std::shared_ptr<NumAleat> window;
-        window = NumAleat::make(nullptr, [&] {
+        window = NumAleat::make({.screens = [&]() -> std::optional<QRect> {
             visibleWhenScreenRead.append(window->isVisible());
-            return QGuiApplication::primaryScreen();
-        });
+            return QGuiApplication::primaryScreen()->geometry();
+        }});
         NumAleat::loadThenShow(window);
         QTRY_VERIFY(window->isVisible());
         QCOMPARE(visibleWhenScreenRead, QList<bool>({false, false}));
@@ -162,6 +189,62 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(screen.size(), QSize(800, 800)); // Qt's offscreen screen
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(208, 329));
+    }
+
+    // Form_Load's arithmetic with frames that a platform tells beforehand:
+    // the frame that the window asks to be shown with is centred on the
+    // screen from the window's outer size in twips, the top set first (the
+    // left still as it was when the screen is read for the width), and
+    // nothing rounded but the position, half a pixel up.
+    void loadCentresTheFrameThePlatformTells_data()
+    {
+        QTest::addColumn<std::optional<QMarginsF>>("margins");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRectF>("aimedFrame");
+        const QRect screen(0, 0, 800, 800);
+        QTest::newRow("no frame") << std::optional<QMarginsF>() << screen << QRectF(208, 329, 384, 142);
+        // _NET_FRAME_EXTENTS 1, 1, 20, 1: half a pixel of top rounds up.
+        QTest::newRow("openbox") << std::optional(QMarginsF(1, 20, 1, 1)) << screen << QRectF(207, 319, 386, 163);
+        // _NET_FRAME_EXTENTS 0, 0, 41, 0: a title bar and no borders.
+        QTest::newRow("KWin with Breeze") << std::optional(QMarginsF(0, 41, 0, 0)) << screen
+                                          << QRectF(208, 309, 384, 183);
+        // openbox's frame at a scale of 1.5: whole device pixels are
+        // fractions of a logical one, and are not rounded away.
+        QTest::newRow("whole device pixels at 1.5")
+            << std::optional(QMarginsF(1 / 1.5, 20 / 1.5, 1 / 1.5, 1 / 1.5)) << screen
+            << QRectF(207, 322, 384 + 2 / 1.5, 142 + 21 / 1.5);
+        QTest::newRow("a screen smaller than the window")
+            << std::optional<QMarginsF>() << QRect(0, 0, 300, 100) << QRectF(-42, -21, 384, 142);
+        QTest::newRow("a primary screen right of another")
+            << std::optional(QMarginsF(1, 20, 1, 1)) << QRect(1024, 0, 1280, 1024) << QRectF(1024 + 447, 431, 386, 163);
+    }
+
+    void loadCentresTheFrameThePlatformTells()
+    {
+        QFETCH(std::optional<QMarginsF>, margins);
+        QFETCH(QRect, screen);
+        QFETCH(QRectF, aimedFrame);
+        auto frame = std::make_unique<KnownFrame>(margins);
+        KnownFrame *known = frame.get();
+        QList<QPoint> placeWhenScreenRead;
+        std::shared_ptr<NumAleat> window;
+        window = NumAleat::make({.screens = [&]() -> std::optional<QRect> {
+                                     placeWhenScreenRead.append(window->pos());
+                                     return screen;
+                                 },
+                                 .frame = std::move(frame)});
+        const QPoint before = window->pos();
+
+        NumAleat::loadThenShow(window);
+        QTRY_VERIFY(known->shownAt.has_value());
+
+        QCOMPARE(known->shownAt->topLeft(), aimedFrame.topLeft());
+        QVERIFY2(qFuzzyCompare(known->shownAt->width(), aimedFrame.width())
+                     && qFuzzyCompare(known->shownAt->height(), aimedFrame.height()),
+                 qPrintable(QStringLiteral("%1 x %2").arg(known->shownAt->width()).arg(known->shownAt->height())));
+        QCOMPARE(placeWhenScreenRead.size(), 2);
+        QCOMPARE(placeWhenScreenRead[0], before);
+        QCOMPARE(placeWhenScreenRead[1], QPoint(before.x(), int(aimedFrame.top())));
     }
 
     // Positions are reckoned in Qt's logical pixels, 15 twips each at every
@@ -333,9 +416,11 @@ private slots:
         QFETCH(int, screensGiven);
         QFETCH(bool, movedVertically);
         int screensAsked = 0;
-        const auto window = NumAleat::make(nullptr, [&]() -> QScreen * {
-            return screensAsked++ < screensGiven ? QGuiApplication::primaryScreen() : nullptr;
-        });
+        const auto window = NumAleat::make({.screens = [&]() -> std::optional<QRect> {
+            if (screensAsked++ < screensGiven)
+                return QGuiApplication::primaryScreen()->geometry();
+            return std::nullopt;
+        }});
         const QPoint before = window->pos();
 
         const Ending ending = runUntilTheProgramEnds([&] { NumAleat::loadThenShow(window); });

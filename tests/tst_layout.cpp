@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window as it looks before the first draw: layout, colours, fonts, icon,
 // focus, texts and identity.
+#include "accessibility.h"
 #include "identity.h"
 #include "numaleat.h"
 #include "startup.h"
@@ -45,7 +46,9 @@ private slots:
     void initTestCase()
     {
         Startup::prepareApplication();
+        Accessibility::install();
         window = NumAleat::make();
+        Accessibility::announceDraws(*window);
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -2,6 +2,7 @@
 // The real program under the X window managers of real desktops, each on an
 // Xvfb server of its own: where the frame that the manager puts around the
 // window ends up, watched from the moment the window is mapped.
+#include "xcbplumbing.h"
 #include "xsession.h"
 
 #include <QScopeGuard>
@@ -26,13 +27,6 @@ using namespace std::chrono_literals;
 // milliseconds after the map) and for a move that would follow.
 constexpr int WatchAfterPaint = 600;
 
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template<typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 // What the X server shows of the window at one moment, in device pixels.
 struct Sample
 {
@@ -52,11 +46,8 @@ public:
     {
         if (xcb_connection_has_error(m_connection))
             return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const char name[] = "_NET_FRAME_EXTENTS";
-        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr));
-        m_frameExtents = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        m_root = Xcb::root(m_connection);
+        m_frameExtents = Xcb::atom(m_connection, "_NET_FRAME_EXTENTS");
     }
 
     ~Watcher() { xcb_disconnect(m_connection); }
@@ -80,10 +71,9 @@ public:
     // windows it frames (every one here but twm).
     std::optional<Sample> sample(xcb_window_t window, bool extentsAreSet)
     {
-        const Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+        const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
+        const auto at = Xcb::reply(xcb_translate_coordinates_reply, m_connection,
+                                   xcb_translate_coordinates(m_connection, window, m_root, 0, 0));
         if (!geometry || !at)
             return std::nullopt;
         Sample sample;
@@ -92,23 +82,20 @@ public:
 
         std::optional<QRect> holder;
         for (xcb_window_t child = window;;) {
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, child), nullptr));
+            const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, child));
             if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
                 break;
             child = tree->parent;
-            const Reply<xcb_get_geometry_reply_t> outer(
-                xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, child), nullptr));
+            const auto outer = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, child));
             if (!outer)
                 return std::nullopt;
             const int border = outer->border_width;
             holder = QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
             sample.holder = child;
         }
-        const Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, m_frameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-        if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
-            const auto *margins = static_cast<const std::uint32_t *>(xcb_get_property_value(extents.get()));
+        const std::vector<std::uint32_t> margins =
+            Xcb::values32(m_connection, window, m_frameExtents, XCB_ATOM_CARDINAL, 4);
+        if (margins.size() == 4) {
             const QRect framed = sample.window.marginsAdded(
                 QMargins(int(margins[0]), int(margins[2]), int(margins[1]), int(margins[3])));
             // The manager's window around it agrees with the extents once it is done.
@@ -124,20 +111,17 @@ private:
     // A top-level window, or one a manager holds, whose name begins "6 Num", mapped.
     xcb_window_t find(xcb_window_t window, int depth)
     {
-        const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr));
+        const auto name = Xcb::property(m_connection, window, XCB_ATOM_WM_NAME, 64);
         if (name && xcb_get_property_value_length(name.get()) >= 5
             && std::memcmp(xcb_get_property_value(name.get()), "6 Num", 5) == 0) {
-            const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+            const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, m_connection,
+                                               xcb_get_window_attributes(m_connection, window));
             if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
                 return window;
         }
         if (depth == 3)
             return XCB_WINDOW_NONE;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, window));
         if (!tree)
             return XCB_WINDOW_NONE;
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -149,14 +133,7 @@ private:
 
     quint32 pixel(QPoint at)
     {
-        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(at.x()), qint16(at.y()), 1, 1, ~0u),
-            nullptr));
-        if (!image || xcb_get_image_data_length(image.get()) < 4)
-            return 0xFFFFFFFF;
-        const quint8 *data = xcb_get_image_data(image.get());
-        return quint32(data[2]) << 16 | quint32(data[1]) << 8 | data[0];
+        return Xcb::pixel(m_connection, m_root, qint16(at.x()), qint16(at.y()));
     }
 
     xcb_connection_t *m_connection;

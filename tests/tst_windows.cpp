@@ -7,6 +7,7 @@
 #include "clientrects.h"
 #include "screendigits.h"
 #include "windowsresources.h"
+#include "xcbplumbing.h"
 #include "xsession.h"
 
 #include <QDir>
@@ -83,20 +84,10 @@ QByteArray windowProperty(const QString &display, const QString &window, const c
     xcb_connection_t *connection = xcb_connect(qPrintable(display), nullptr);
     QByteArray value;
     if (!xcb_connection_has_error(connection)) {
-        xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, qstrlen(name), name), nullptr);
-        if (atom) {
-            xcb_get_property_reply_t *property = xcb_get_property_reply(
-                connection,
-                xcb_get_property(connection, 0, window.toUInt(), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-                nullptr);
-            if (property) {
-                value = QByteArray(static_cast<const char *>(xcb_get_property_value(property)),
-                                   xcb_get_property_value_length(property)); // in bytes
-                free(property);
-            }
-            free(atom);
-        }
+        const xcb_atom_t atom = Xcb::atom(connection, name, true);
+        if (const auto property = Xcb::property(connection, window.toUInt(), atom, 1 << 22))
+            value = QByteArray(static_cast<const char *>(xcb_get_property_value(property.get())),
+                               xcb_get_property_value_length(property.get())); // in bytes
     }
     xcb_disconnect(connection);
     return value;

@@ -4,7 +4,7 @@
 //
 //   wmdelete WINDOW-ID        (DISPLAY names the X server)
 
-#include "xcbatom.h"
+#include "xcbplumbing.h"
 
 #include <xcb/xcb.h>
 
@@ -28,14 +28,14 @@ int main(int argc, char *argv[])
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
-    message.type = atom(connection, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    message.type = Xcb::atom(connection, "WM_PROTOCOLS");
+    message.data.data32[0] = Xcb::atom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&message));
     // A round trip: once the server has answered, it has handled the message, which
     // a disconnect straight after a flush can otherwise lose.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    Xcb::reply(xcb_get_input_focus_reply, connection, xcb_get_input_focus(connection));
     xcb_disconnect(connection);
     return EXIT_SUCCESS;
 }

@@ -4,11 +4,9 @@
 #include "ui_numaleat.h"
 
 #include "clockmixedrandom.h"
-#include "drawannouncement.h"
 #include "programerror.h"
 #include "sixnumbers.h"
 #include "twips.h"
-#include "x11frame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,23 +19,28 @@ std::shared_ptr<NumAleat> Global::NumAleat;
 namespace {
 
 const QString WindowName = QStringLiteral("NumAleat");
-constexpr float Half = 2.0f;
+// Form_Load halves the screen's extent and the window's, each on its own.
+constexpr float Halving = 2.0f;
+
+std::optional<QRect> primaryScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? std::optional(screen->geometry()) : std::nullopt;
+}
 
 } // namespace
 
-NumAleat::NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens)
+NumAleat::NumAleat(Services services)
     : ui(std::make_unique<Ui::NumAleat>()),
-      m_random(random ? std::move(random) : std::make_unique<ClockMixedRandom>()),
-      m_screens(screens ? std::move(screens) : &QGuiApplication::primaryScreen)
+      m_random(services.random ? std::move(services.random) : std::make_unique<ClockMixedRandom>()),
+      m_screens(services.screens ? std::move(services.screens) : &primaryScreen),
+      m_frame(services.frame ? std::move(services.frame) : std::make_unique<WindowFrame>())
 {
     ui->setupUi(this);
     Text1 = TextBoxArray(QStringLiteral("Text1"),
                          {ui->Text1_0, ui->Text1_1, ui->Text1_2, ui->Text1_3, ui->Text1_4, ui->Text1_5});
     connect(ui->Command1, &QPushButton::clicked, this, [this] { route(&NumAleat::Command1_Click); });
     connect(ui->Command2, &QPushButton::clicked, this, [this] { route(&NumAleat::Command2_Click); });
-    // Screen readers hear the numbers once a draw is over: connected after the draw.
-    new DrawAnnouncement(ui->Command1,
-                         {ui->Text1_0, ui->Text1_1, ui->Text1_2, ui->Text1_3, ui->Text1_4, ui->Text1_5});
 }
 
 NumAleat::~NumAleat() = default;
@@ -71,15 +74,20 @@ private:
     std::shared_ptr<NumAleat> m_window;
 };
 
-std::shared_ptr<NumAleat> NumAleat::make(std::unique_ptr<RandomSource> random, ScreenSource screens)
+std::shared_ptr<NumAleat> NumAleat::make(Services services)
 {
-    return std::shared_ptr<NumAleat>(new NumAleat(std::move(random), std::move(screens)),
+    return std::shared_ptr<NumAleat>(new NumAleat(std::move(services)),
                                      [](NumAleat *window) {
                                          if (window->m_handlerRunning || QThread::currentThread()->loopLevel() > 0)
                                              window->deleteLater();
                                          else
                                              delete window;
                                      });
+}
+
+std::shared_ptr<NumAleat> NumAleat::make()
+{
+    return make(Services{});
 }
 
 void NumAleat::loadThenShow(const std::shared_ptr<NumAleat> &window)
@@ -94,9 +102,11 @@ void NumAleat::loadThenShow(const std::shared_ptr<NumAleat> &window)
     });
 }
 
+// The frame is learnt before the load, so that Form_Load's reads of the
+// window's outer size are plain reads.
 bool NumAleat::load()
 {
-    prepareFrame();
+    m_expectedMargins = m_frame->expectedMargins(*this);
     return route(&NumAleat::Form_Load);
 }
 
@@ -125,13 +135,13 @@ void NumAleat::Form_Load()
 {
     const float windowHeight = outerHeight();
     {
-        const QScreen *screen = obtainScreen();
-        setTop(*screen, Twips::fromPixels(screen->geometry().height()) / Half - windowHeight / Half);
+        const QRect screen = obtainScreen();
+        setTop(screen, Twips::fromPixels(screen.height()) / Halving - windowHeight / Halving);
     }
     const float windowWidth = outerWidth();
     {
-        const QScreen *screen = obtainScreen();
-        setLeft(*screen, Twips::fromPixels(screen->geometry().width()) / Half - windowWidth / Half);
+        const QRect screen = obtainScreen();
+        setLeft(screen, Twips::fromPixels(screen.width()) / Halving - windowWidth / Halving);
     }
 }
 
@@ -160,59 +170,41 @@ float NumAleat::outerWidth() const
     return float(outerSize().width()) * Twips::PerPixel;
 }
 
-// Before Form_Load reads the window's outer size: the native window is made
-// and the frame it will get is learnt, so that the reads are plain reads and
-// the moves always go to the native window. On Windows the native window
-// knows its frame as soon as it exists (what Windows shows of it: the title
-// bar and the visible border, not the invisible resize borders); on X11 the
-// window manager is asked, briefly, what it will add.
-void NumAleat::prepareFrame()
-{
-    if (QGuiApplication::platformName() == u"windows")
-        create();
-    else
-        m_expectedFrame = X11Frame::expectedExtents(this);
-}
-
-// Shown where Form_Load put it. Where the frame was not known beforehand, the
-// X11 layer has the window manager centre it, or moves it once it is there.
 void NumAleat::showPlaced()
 {
-    X11Frame::show(this, QRectF(framePosition(), outerSize()), m_expectedFrame.has_value());
+    m_frame->show(*this, QRectF(framePosition(), outerSize()));
 }
 
-// Once the window has been shown Qt knows its frame; before that the native
-// window knows it on Windows, and on X11 the window manager's answer does.
+// Once the window has been shown Qt knows its frame; before that the margins
+// that the platform told, if it told any.
 QSizeF NumAleat::outerSize() const
 {
-    if (QGuiApplication::platformName() == u"windows" && nativeWindow())
-        return nativeWindow()->frameGeometry().size();
     const QSize frame = frameGeometry().size();
     if (frame != size())
         return frame;
-    return QSizeF(size()).grownBy(m_expectedFrame.value_or(QMarginsF()));
+    return QSizeF(size()).grownBy(m_expectedMargins.value_or(QMarginsF()));
 }
 
-QScreen *NumAleat::obtainScreen() const
+QRect NumAleat::obtainScreen() const
 {
-    QScreen *screen = m_screens();
+    const std::optional<QRect> screen = m_screens();
     if (!screen)
         throw ProgramError(ProgramError::Code::NoScreen, QStringLiteral("Screen"),
                            QStringLiteral("obtenir l’écran"));
-    return screen;
+    return *screen;
 }
 
-void NumAleat::setTop(const QScreen &screen, float twips)
+void NumAleat::setTop(const QRect &screen, float twips)
 {
-    moveFrame({framePosition().x(), screen.geometry().top() + Twips::toPixels(twips)});
+    moveFrame({framePosition().x(), screen.top() + Twips::toPixels(twips)});
 }
 
-void NumAleat::setLeft(const QScreen &screen, float twips)
+void NumAleat::setLeft(const QRect &screen, float twips)
 {
-    moveFrame({screen.geometry().left() + Twips::toPixels(twips), framePosition().y()});
+    moveFrame({screen.left() + Twips::toPixels(twips), framePosition().y()});
 }
 
-// Once the native window exists (made before the load on X11 and Windows), it
+// Once the native window exists (the frame may make it before the load), it
 // is the one that knows where the frame is: the widget hears of a new position
 // only later, from the event loop.
 QWindow *NumAleat::nativeWindow() const

@@ -4,15 +4,16 @@
 
 #include "randomsource.h"
 #include "textboxarray.h"
+#include "windowframe.h"
 
 #include <QMarginsF>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QScreen;
 class QWindow;
 
 namespace Ui {
@@ -33,17 +34,28 @@ class NumAleat : public QWidget, public std::enable_shared_from_this<NumAleat>
     Q_OBJECT
 
 public:
-    using ScreenSource = std::function<QScreen *()>;
+    // The whole screen that the window is centred on, in logical pixels on
+    // the desktop, each time it is obtained; none when there is no screen.
+    using ScreenSource = std::function<std::optional<QRect>()>;
+
+    // What the window is given of the world around it. Whatever is left out
+    // is the program's own random source, the primary screen, and a frame
+    // that is known only once the window is shown.
+    struct Services
+    {
+        std::unique_ptr<RandomSource> random = nullptr;
+        ScreenSource screens = nullptr;
+        std::unique_ptr<WindowFrame> frame = nullptr;
+    };
 
     ~NumAleat() override;
 
     // The only way to make the window, which must be shared for its handlers to
-    // hold it. Without arguments it takes the program's random source and the
-    // primary screen. The window is deleted when its last hold goes, but never
+    // hold it. The window is deleted when its last hold goes, but never
     // inside one of its handlers, where its button is still emitting the click,
     // nor while Qt's event loop runs: then once control is back in the loop.
-    static std::shared_ptr<NumAleat> make(std::unique_ptr<RandomSource> random = nullptr,
-                                          ScreenSource screens = nullptr);
+    static std::shared_ptr<NumAleat> make(Services services);
+    static std::shared_ptr<NumAleat> make();
 
     // Once the event loop runs: raises the window's load event, then shows the
     // window unless the load ended in a fatal error.
@@ -61,7 +73,7 @@ private:
     void Command1_Click();
     void Command2_Click();
 
-    NumAleat(std::unique_ptr<RandomSource> random, ScreenSource screens);
+    explicit NumAleat(Services services);
 
     // Runs one handler under a hold of its own on the window. A ProgramError
     // leaving the handler is reported and ends the program: it never reaches
@@ -69,8 +81,6 @@ private:
     // waits for the event loop, it runs nothing.
     bool route(Handler handler);
 
-    // Makes the native window and learns its frame, before the load event.
-    void prepareFrame();
     // Shows the window with its frame where Form_Load put it.
     void showPlaced();
 
@@ -79,10 +89,10 @@ private:
     float outerWidth() const;
     QSizeF outerSize() const;
 
-    QScreen *obtainScreen() const;
+    QRect obtainScreen() const;
     // Top and left of the window's frame, measured from the screen's top-left corner.
-    void setTop(const QScreen &screen, float twips);
-    void setLeft(const QScreen &screen, float twips);
+    void setTop(const QRect &screen, float twips);
+    void setLeft(const QRect &screen, float twips);
     QWindow *nativeWindow() const;
     QPoint framePosition() const;
     void moveFrame(QPoint topLeft);
@@ -91,7 +101,8 @@ private:
     TextBoxArray Text1;
     std::unique_ptr<RandomSource> m_random;
     ScreenSource m_screens;
-    std::optional<QMarginsF> m_expectedFrame; // what the window manager will add, if it said so
+    std::unique_ptr<WindowFrame> m_frame;
+    std::optional<QMarginsF> m_expectedMargins; // what the frame will add, where the platform told it
     bool m_handlerRunning = false;
 };
 

@@ -2,6 +2,7 @@
 #ifndef FOCUSBEFORETEXT_H
 #define FOCUSBEFORETEXT_H
 
+#include <QAccessible>
 #include <QObject>
 #include <QPointer>
 
@@ -34,7 +35,12 @@ protected:
 
 private:
     static void update(QAccessibleEvent *event);
+    // Hands `event` on as if this handler were not there: to the handler
+    // that was installed before it, or to Qt's own bridge.
+    static void passOn(QAccessibleEvent *event);
     static void focusMoved();
+
+    static QAccessible::UpdateHandler s_next;
 
     // The widgets that lose and take the focus, until Qt has told screen
     // readers of the new focus, or at the latest until control is back in

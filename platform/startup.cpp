@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "startup.h"
 
-#include "accessibility.h"
 #include "closeondestroy.h"
 #include "enterpressesbutton.h"
 #include "identity.h"
@@ -89,7 +88,6 @@ void Startup::prepareApplication()
 
     EnterPressesButton::install();
     CloseOnDestroy::install();
-    Accessibility::install();
 }
 
 void Startup::endNowOnWayland(int status)

@@ -4,10 +4,10 @@
 
 #include <QAccessibleWidget>
 
-// A top-level window made from a plain QWidget, as screen readers should meet
-// it. Qt gives such a widget the role of a client area, which AT-SPI calls a
-// filler: Orca then finds no frame to read the title of, and Qt sends no
-// window activation for it. As a window its name is its title.
+// A top-level window of a class made from QWidget, as screen readers should
+// meet it. Qt gives such a widget the role of a client area, which AT-SPI
+// calls a filler: Orca then finds no frame to read the title of, and Qt sends
+// no window activation for it. As a window its name is its title.
 class AccessibleWindow : public QAccessibleWidget
 {
 public:

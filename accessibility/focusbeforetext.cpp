@@ -7,13 +7,14 @@
 
 QPointer<QObject> FocusBeforeText::s_leaving;
 QPointer<QObject> FocusBeforeText::s_arriving;
+QAccessible::UpdateHandler FocusBeforeText::s_next = nullptr;
 
 void FocusBeforeText::install()
 {
     if (qApp->findChild<FocusBeforeText *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     qApp->installEventFilter(new FocusBeforeText(qApp));
-    QAccessible::installUpdateHandler(&FocusBeforeText::update);
+    s_next = QAccessible::installUpdateHandler(&FocusBeforeText::update);
 }
 
 // Qt sends the focus-out event, then the focus-in event, and the widgets
@@ -35,8 +36,7 @@ void FocusBeforeText::focusMoved()
     s_arriving.clear();
 }
 
-// In place of Qt's own passing of events to the screen reader: an event that
-// goes on is handed back to Qt with this handler out of the way.
+// In place of Qt's own passing of events to the screen reader.
 void FocusBeforeText::update(QAccessibleEvent *event)
 {
     const QAccessible::Event type = event->type();
@@ -46,7 +46,20 @@ void FocusBeforeText::update(QAccessibleEvent *event)
         return;
     if (type == QAccessible::Focus && source && source == s_arriving)
         focusMoved();
-    QAccessible::installUpdateHandler(nullptr);
+    passOn(event);
+}
+
+// Qt has no public way to its bridge but updateAccessibility() with no
+// handler installed. Whatever handler is installed at that moment (this one,
+// or one installed after it that has handed the event on to it) is put back
+// straight after.
+void FocusBeforeText::passOn(QAccessibleEvent *event)
+{
+    if (s_next) {
+        s_next(event);
+        return;
+    }
+    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&FocusBeforeText::update);
+    QAccessible::installUpdateHandler(current);
 }

@@ -19,8 +19,7 @@ void ignoreBadScaleFactors();
 
 // Once the application is made: identity, French language and locale, style,
 // font substitutes, and the desktop behaviour Qt lacks (Enter on a focused
-// button, the end of a window destroyed by another program, what screen
-// readers need).
+// button, the end of a window destroyed by another program).
 void prepareApplication();
 
 // Once the event loop has ended and the window has gone: on Wayland the

@@ -7,6 +7,10 @@
 #include "focusbeforetext.h"
 #include "latebridge.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QWidget>
+
 namespace {
 
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
@@ -25,4 +29,15 @@ void Accessibility::install()
     QAccessible::installFactory(&createInterface);
     FocusBeforeText::install();
     LateBridge::install();
+}
+
+void Accessibility::announceDraws(QWidget &window)
+{
+    auto *drawButton = window.findChild<QAbstractButton *>(QStringLiteral("Command1"));
+    QList<QLineEdit *> boxes;
+    for (int i = 0; i < 6; ++i)
+        if (auto *box = window.findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i)))
+            boxes.append(box);
+    if (drawButton && boxes.size() == 6)
+        new DrawAnnouncement(drawButton, boxes);
 }

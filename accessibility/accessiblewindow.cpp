@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "accessiblewindow.h"
+
+#include <QWidget>
+
+AccessibleWindow::AccessibleWindow(QWidget *window)
+    : QAccessibleWidget(window, QAccessible::Window)
+{
+}
+
+// Qt asks for each class of the object in turn, from the most derived one.
+// A dialog, a message box or a menu has its own interface under its own
+// class; a window of a class of its own that reaches the question as a plain
+// QWidget has none.
+//
+// A widget being destroyed has come down to QWidget itself by the time its
+// children go, after it has told Qt's accessibility cache that it is gone: an
+// interface made for it then would stay in the cache and outlive it. Qt's own
+// factory reads a private flag for that; a window whose class is QWidget
+// itself is left to Qt here, which is the public side of the same guard.
+QAccessibleInterface *AccessibleWindow::create(const QString &className, QObject *object)
+{
+    if (className != u"QWidget" || !object || !object->isWidgetType()
+        || object->metaObject() == &QWidget::staticMetaObject)
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    return widget->isWindow() ? new AccessibleWindow(widget) : nullptr;
+}

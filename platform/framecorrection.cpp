@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "framecorrection.h"
+
+#include <QRectF>
+
+#include <cmath>
+
+namespace {
+
+// A frame whose centre is this close to its place is in place: at a scale
+// factor whole device pixels of frame cannot always be centred exactly.
+constexpr qreal Tolerance = 1.0;
+
+} // namespace
+
+std::optional<FrameCorrection::Framed> FrameCorrection::settledFrame(const QRect &window, bool managerReportsExtents,
+                                                                     const std::optional<QMargins> &extents,
+                                                                     const std::optional<QRect> &holder)
+{
+    if (!managerReportsExtents) {
+        if (!holder)
+            return std::nullopt;
+        return Framed{window, *holder};
+    }
+    if (!extents)
+        return std::nullopt;
+    const QRect framed = window.marginsAdded(*extents);
+    if (holder && *holder != framed)
+        return std::nullopt;
+    return Framed{window, framed};
+}
+
+std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCentre, const Framed &framed,
+                                                         qreal ratio)
+{
+    const QPointF off = aimedCentre - QRectF(framed.frame).center();
+    if (std::abs(off.x()) <= Tolerance && std::abs(off.y()) <= Tolerance)
+        return std::nullopt;
+    return ((QPointF(framed.window.topLeft()) + off) / ratio).toPoint();
+}

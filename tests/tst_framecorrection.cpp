@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// The arithmetic of the frame under X window managers, apart from any X
+// server: which frame a manager has drawn, and how far the window moves so
+// that the frame is centred where it was meant to be.
+#include "framecorrection.h"
+
+#include <QTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<QMargins>)
+Q_DECLARE_METATYPE(std::optional<QRect>)
+Q_DECLARE_METATYPE(std::optional<QPoint>)
+
+class TestFrameCorrection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settledFrame_data()
+    {
+        QTest::addColumn<bool>("reportsExtents");
+        QTest::addColumn<std::optional<QMargins>>("extents");
+        QTest::addColumn<std::optional<QRect>>("holder");
+        QTest::addColumn<std::optional<QRect>>("frame");
+        // The window's own area is 208,344 384x142 in every row.
+        const QMargins openbox(1, 20, 1, 1);
+        QTest::newRow("extents, no holder") << true << std::optional(openbox) << std::optional<QRect>()
+                                            << std::optional(QRect(207, 324, 386, 163));
+        QTest::newRow("extents and a holder that agrees")
+            << true << std::optional(openbox) << std::optional(QRect(207, 324, 386, 163))
+            << std::optional(QRect(207, 324, 386, 163));
+        // KWin: the extents are set while its frame is still empty at 0,0.
+        QTest::newRow("a holder not there yet")
+            << true << std::optional(openbox) << std::optional(QRect(0, 0, 386, 163)) << std::optional<QRect>();
+        QTest::newRow("extents not set yet")
+            << true << std::optional<QMargins>() << std::optional(QRect(207, 324, 386, 163))
+            << std::optional<QRect>();
+        // twm reports no extents: its frame is the window that holds the window.
+        QTest::newRow("no extents, a holder")
+            << false << std::optional<QMargins>() << std::optional(QRect(206, 322, 388, 165))
+            << std::optional(QRect(206, 322, 388, 165));
+        QTest::newRow("no extents, no holder")
+            << false << std::optional<QMargins>() << std::optional<QRect>() << std::optional<QRect>();
+    }
+
+    void settledFrame()
+    {
+        QFETCH(bool, reportsExtents);
+        QFETCH(std::optional<QMargins>, extents);
+        QFETCH(std::optional<QRect>, holder);
+        QFETCH(std::optional<QRect>, frame);
+        const QRect window(208, 344, 384, 142);
+
+        const std::optional<FrameCorrection::Framed> settled =
+            FrameCorrection::settledFrame(window, reportsExtents, extents, holder);
+
+        QCOMPARE(settled.has_value(), frame.has_value());
+        if (settled) {
+            QCOMPARE(settled->frame, *frame);
+            QCOMPARE(settled->window, window);
+        }
+    }
+
+    // The frame is aimed at 208,314 386x172 logical pixels: its centre at
+    // 400,400 (600,600 device pixels at a scale of 1.5).
+    void correctedPosition_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<std::optional<QPoint>>("moveTo");
+        // KWin, fluxbox and fvwm3 centre the frame on the window's centre
+        // (gravity Center): nothing to do.
+        QTest::newRow("centred on the gravity")
+            << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 172) << std::optional<QPoint>();
+        QTest::newRow("a pixel off") << 1.0 << QRect(209, 343, 384, 142) << QRect(208, 313, 386, 172)
+                                     << std::optional<QPoint>();
+        QTest::newRow("a pixel and a half off") << 1.0 << QRect(209, 344, 384, 142) << QRect(208, 314, 387, 172)
+                                                << std::optional(QPoint(208, 344));
+        // twm reads the gravity as Static: the window stays where it was
+        // put, and the frame grows above it.
+        QTest::newRow("twm") << 1.0 << QRect(208, 329, 384, 142) << QRect(206, 306, 388, 167)
+                             << std::optional(QPoint(208, 340));
+        // openbox's frame in whole device pixels at 1.5, 10 device pixels
+        // high: the move is in logical pixels, rounded.
+        QTest::newRow("openbox at 1.5, device pixels")
+            << 1.5 << QRect(312, 493, 576, 213) << QRect(311, 473, 578, 234) << std::optional(QPoint(208, 335));
+        QTest::newRow("within a device pixel at 1.5")
+            << 1.5 << QRect(312, 504, 576, 213) << QRect(311, 484, 578, 234) << std::optional<QPoint>();
+        // mwm takes a position it is sent for the frame's: the frame stands
+        // where the window itself was sent, 208,344 here, and the window
+        // inside it. The one move sends the window by what the frame is off.
+        QTest::newRow("the position taken as the frame's")
+            << 1.0 << QRect(215, 368, 384, 142) << QRect(208, 344, 398, 173) << std::optional(QPoint(208, 338));
+        QTest::newRow("a screen's width off") << 1.0 << QRect(1232, 344, 384, 142) << QRect(1231, 314, 386, 172)
+                                              << std::optional(QPoint(208, 344));
+    }
+
+    void correctedPosition()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QRect, window);
+        QFETCH(QRect, frame);
+        QFETCH(std::optional<QPoint>, moveTo);
+        const QPointF aimedCentre = QPointF(400, 400) * ratio;
+
+        const std::optional<QPoint> move = FrameCorrection::correctedPosition(aimedCentre, {window, frame}, ratio);
+
+        QCOMPARE(move, moveTo);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFrameCorrection)
+#include "tst_framecorrection.moc"
