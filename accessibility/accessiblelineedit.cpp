@@ -3,7 +3,6 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QValidator>
 
 AccessibleLineEdit::AccessibleLineEdit(QLineEdit *lineEdit)
     : QAccessibleWidget(lineEdit, QAccessible::EditableText)
@@ -25,42 +24,19 @@ QLineEdit *AccessibleLineEdit::lineEdit() const
     return static_cast<QLineEdit *>(widget());
 }
 
-bool AccessibleLineEdit::showsItsText() const
-{
-    return lineEdit()->echoMode() == QLineEdit::Normal;
-}
-
 QString AccessibleLineEdit::text(QAccessible::Text t) const
 {
-    if (t == QAccessible::Value) {
-        switch (lineEdit()->echoMode()) {
-        case QLineEdit::Normal:
-            return lineEdit()->text();
-        case QLineEdit::NoEcho:
-            return {};
-        case QLineEdit::Password:
-        case QLineEdit::PasswordEchoOnEdit:
-            return QString(lineEdit()->text().size(), u'*');
-        }
-    }
-    const QString widgetText = QAccessibleWidget::text(t);
-    if (widgetText.isEmpty() && t == QAccessible::Description)
-        return lineEdit()->placeholderText();
-    return widgetText;
+    if (t == QAccessible::Value)
+        return lineEdit()->text();
+    return QAccessibleWidget::text(t);
 }
 
 void AccessibleLineEdit::setText(QAccessible::Text t, const QString &text)
 {
-    if (t != QAccessible::Value) {
+    if (t == QAccessible::Value)
+        lineEdit()->setText(text);
+    else
         QAccessibleWidget::setText(t, text);
-        return;
-    }
-    QString accepted = text;
-    int position = 0;
-    if (const QValidator *validator = lineEdit()->validator();
-        validator && validator->validate(accepted, position) != QValidator::Acceptable)
-        return;
-    lineEdit()->setText(accepted);
 }
 
 QAccessible::State AccessibleLineEdit::state() const
@@ -68,7 +44,6 @@ QAccessible::State AccessibleLineEdit::state() const
     QAccessible::State state = QAccessibleWidget::state();
     state.editable = true;
     state.readOnly = lineEdit()->isReadOnly();
-    state.passwordEdit = !showsItsText();
     state.selectableText = true;
     return state;
 }
@@ -125,21 +100,11 @@ void AccessibleLineEdit::setCursorPosition(int position)
 
 QString AccessibleLineEdit::text(int startOffset, int endOffset) const
 {
-    if (startOffset > endOffset || !showsItsText())
+    if (startOffset > endOffset)
         return {};
     return lineEdit()->text().mid(startOffset, endOffset - startOffset);
 }
 
-// A hidden text has no words or lines to give.
-bool AccessibleLineEdit::hidesItsText(int *startOffset, int *endOffset) const
-{
-    if (showsItsText())
-        return false;
-    *startOffset = *endOffset = -1;
-    return true;
-}
-
-// -2 stands for the caret.
 int AccessibleLineEdit::placeOf(int offset) const
 {
     return offset == -2 ? cursorPosition() : offset;
@@ -148,24 +113,18 @@ int AccessibleLineEdit::placeOf(int offset) const
 QString AccessibleLineEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int *startOffset, int *endOffset) const
 {
-    if (hidesItsText(startOffset, endOffset))
-        return {};
     return QAccessibleTextInterface::textBeforeOffset(placeOf(offset), boundaryType, startOffset, endOffset);
 }
 
 QString AccessibleLineEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int *startOffset, int *endOffset) const
 {
-    if (hidesItsText(startOffset, endOffset))
-        return {};
     return QAccessibleTextInterface::textAfterOffset(placeOf(offset), boundaryType, startOffset, endOffset);
 }
 
 QString AccessibleLineEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int *startOffset, int *endOffset) const
 {
-    if (hidesItsText(startOffset, endOffset))
-        return {};
     return QAccessibleTextInterface::textAtOffset(placeOf(offset), boundaryType, startOffset, endOffset);
 }
 

@@ -11,9 +11,10 @@ class QLineEdit;
 // own and of no length, and Orca, which reads a line run by run, then speaks
 // only the first character of it: "3" for a box that shows "35".
 //
-// Qt's interface is not public, so this one does the same from QLineEdit's
-// public side: the text (hidden in a password field), the caret, the
-// selection and editing.
+// Qt's interface is private, so this one is made from QLineEdit's public
+// side, for what the program's boxes are: plain text fields, never password
+// fields, without validators. The words, lines and characters around an
+// offset are Qt's own reading of the text, from the caret where asked.
 class AccessibleLineEdit : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface
@@ -58,10 +59,7 @@ public:
 
 private:
     QLineEdit *lineEdit() const;
-    // What the field shows as its text: the text itself unless it is hidden.
-    bool showsItsText() const;
-    // For a hidden text: true, and no place found.
-    bool hidesItsText(int *startOffset, int *endOffset) const;
+    // Qt's reading of the text takes no caret: -2 stands for it.
     int placeOf(int offset) const;
 };
 
