@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian packages twice, from two clones of this repository's last
-# commit in folders of different names and depths, with the README's package
+# commit in folders of different names and depths, with docs/installing.md's package
 # commands, and compares them byte for byte.
 #
 #   packaging/check-reproducible.sh [WORK_FOLDER]

@@ -103,7 +103,7 @@ class TestInstallation : public QObject
     QString m_unpacked;
 
 private slots:
-    // cpack makes both packages, once, as the README's package command does.
+    // cpack makes both packages, once, as the package command of docs/installing.md does.
     void initTestCase()
     {
         const Result pack = run(QStringLiteral("cpack"),
