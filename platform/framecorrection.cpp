@@ -26,15 +26,19 @@ std::optional<FrameCorrection::Framed> FrameCorrection::settledFrame(const QRect
         return std::nullopt;
     const QRect framed = window.marginsAdded(*extents);
     if (holder && *holder != framed)
-        return std::nullopt;
+        return holder->contains(window) ? std::optional(Framed{window, *holder}) : std::nullopt;
     return Framed{window, framed};
 }
 
 std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCentre, const Framed &framed,
-                                                         qreal ratio)
+                                                         const std::optional<QPoint> &requested)
 {
     const QPointF off = aimedCentre - QRectF(framed.frame).center();
     if (std::abs(off.x()) <= Tolerance && std::abs(off.y()) <= Tolerance)
         return std::nullopt;
-    return ((QPointF(framed.window.topLeft()) + off) / ratio).toPoint();
+    const bool positionTakenForTheFrame =
+        requested && framed.frame.topLeft() != framed.window.topLeft()
+        && (framed.frame.topLeft() - *requested).manhattanLength() <= 1;
+    const QPoint moved = positionTakenForTheFrame ? framed.frame.topLeft() : framed.window.topLeft();
+    return (QPointF(moved) + off).toPoint();
 }

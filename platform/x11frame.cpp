@@ -13,7 +13,10 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -45,90 +48,29 @@ struct Atoms
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
 };
 
-struct Connection
-{
-    xcb_connection_t *connection = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    Atoms atoms;
-};
+using PropertyCookie = xcb_get_property_cookie_t;
 
-// Qt's own connection, where the program runs on X, with the root window of
-// the screen that DISPLAY names, which Qt opens.
-std::optional<Connection> qtConnection()
+PropertyCookie askForValues32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+                              xcb_atom_t type, std::uint32_t count)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection) // another platform (the offscreen one answers, but without a connection)
-        return std::nullopt;
-    char *host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (xcb_parse_display(nullptr, &host, &display, &screen))
-        std::free(host);
-    const xcb_window_t root = Xcb::root(connection, screen);
-    if (root == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const auto [supportingWmCheck, supported, requestFrameExtents, frameExtents] = Xcb::atoms<4>(
-        connection, {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
-    return Connection{connection, root, {supportingWmCheck, supported, requestFrameExtents, frameExtents}};
+    return xcb_get_property(connection, 0, window, property, type, 0, count);
 }
 
-// A window manager that follows EWMH runs: its check window names itself, so
-// it is not a leftover of one that has gone.
-bool ewmhManagerRuns(const Connection &x11)
+std::vector<std::uint32_t> values32(xcb_connection_t *connection, PropertyCookie cookie)
 {
-    if (x11.atoms.supportingWmCheck == XCB_ATOM_NONE)
-        return false;
-    const std::vector<std::uint32_t> check =
-        Xcb::values32(x11.connection, x11.root, x11.atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
-    return !check.empty()
-           && Xcb::values32(x11.connection, check[0], x11.atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1) == check;
+    const auto answer = Xcb::reply(xcb_get_property_reply, connection, cookie);
+    if (!answer || answer->format != 32)
+        return {};
+    const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(answer.get()));
+    return {values, values + xcb_get_property_value_length(answer.get()) / 4};
 }
 
-// The manager lists _NET_FRAME_EXTENTS: it sets them on the windows it frames.
-bool managerSetsFrameExtents(const Connection &x11)
+// Left, top, right, bottom in device pixels, from _NET_FRAME_EXTENTS.
+std::optional<QMargins> marginsOf(const std::vector<std::uint32_t> &extents)
 {
-    const std::vector<std::uint32_t> supported =
-        Xcb::values32(x11.connection, x11.root, x11.atoms.supported, XCB_ATOM_ATOM, 4096);
-    return std::find(supported.begin(), supported.end(), x11.atoms.frameExtents) != supported.end();
-}
-
-// Sent even where the manager does not list _NET_REQUEST_FRAME_EXTENTS: i3
-// answers all the same.
-void requestFrameExtents(const Connection &x11, xcb_window_t window)
-{
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = window;
-    request.type = x11.atoms.requestFrameExtents;
-    xcb_send_event(x11.connection, 0, x11.root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&request));
-    xcb_flush(x11.connection);
-}
-
-// Left, top, right, bottom in device pixels, if the window manager has set them.
-std::optional<QMargins> frameExtents(const Connection &x11, xcb_window_t window)
-{
-    const std::vector<std::uint32_t> extents =
-        Xcb::values32(x11.connection, window, x11.atoms.frameExtents, XCB_ATOM_CARDINAL, 4);
     if (extents.size() != 4)
         return std::nullopt;
     return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
-}
-
-std::optional<QMargins> awaitFrameExtents(const Connection &x11, xcb_window_t window)
-{
-    // Qt reads every event of its connection on a thread of its own, so the
-    // answer is looked for in the property itself rather than waited for.
-    const auto deadline = std::chrono::steady_clock::now() + AnswerTime;
-    for (;;) {
-        std::optional<QMargins> extents = frameExtents(x11, window);
-        if (extents || std::chrono::steady_clock::now() >= deadline)
-            return extents;
-        std::this_thread::sleep_for(AskAgainAfter);
-    }
 }
 
 // Not rounded: at a scale factor a whole device pixel is a fraction of a
@@ -138,37 +80,161 @@ QMarginsF logicalMargins(const QMargins &extents, qreal ratio)
     return QMarginsF(extents) / ratio;
 }
 
-// Asks the window manager to put the frame's centre where the window's centre
-// is when it maps it (ICCCM 4.1.2.3). Qt writes the size hints as it maps the
-// window, with a gravity of its own, so this is written after Qt's, while
-// the server is held, before the manager can read them.
-void askForCentreGravity(xcb_connection_t *connection, xcb_window_t window)
+} // namespace
+
+// Qt's own connection, where the program runs on X, and what the frame
+// learns of the window manager once, kept for the show and the placement.
+// Every question is asked with the others it does not depend on, so that a
+// slow link costs one round trip for each step, not one for each question.
+struct X11Session
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    Atoms atoms;
+    std::array<xcb_intern_atom_cookie_t, 4> atomCookies{};
+    bool atomsKnown = false;
+    bool ewmh = false;          // a window manager that follows EWMH runs
+    bool extentsListed = false; // it sets _NET_FRAME_EXTENTS on the windows it frames
+    std::chrono::steady_clock::duration roundTrip{};
+
+    // The root window of the screen that DISPLAY names, which Qt opens.
+    static std::shared_ptr<X11Session> ofQt()
+    {
+        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection) // another platform (the offscreen one answers, but without a connection)
+            return nullptr;
+        char *host = nullptr;
+        int display = 0;
+        int screen = 0;
+        if (xcb_parse_display(nullptr, &host, &display, &screen))
+            std::free(host);
+        auto session = std::make_shared<X11Session>();
+        session->connection = connection;
+        session->root = Xcb::root(connection, screen);
+        if (session->root == XCB_WINDOW_NONE)
+            return nullptr;
+        const std::array names{"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
+                               "_NET_FRAME_EXTENTS"};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            session->atomCookies[i] =
+                xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+        xcb_flush(connection);
+        return session;
+    }
+
+    void takeAtoms()
+    {
+        if (atomsKnown)
+            return;
+        xcb_atom_t *found[] = {&atoms.supportingWmCheck, &atoms.supported, &atoms.requestFrameExtents,
+                               &atoms.frameExtents};
+        for (std::size_t i = 0; i < atomCookies.size(); ++i) {
+            const auto answer = Xcb::reply(xcb_intern_atom_reply, connection, atomCookies[i]);
+            *found[i] = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
+        }
+        atomsKnown = true;
+    }
+
+    PropertyCookie askForExtents(xcb_window_t window) const
+    {
+        return askForValues32(connection, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 4);
+    }
+
+    std::optional<QMargins> frameExtents(xcb_window_t window) const
+    {
+        return marginsOf(values32(connection, askForExtents(window)));
+    }
+
+    // Learns whether a window manager that follows EWMH runs: its check
+    // window names itself, so it is not a leftover of one that has gone. It
+    // is asked, at the same time, what frame it will add to `window`
+    // (_NET_REQUEST_FRAME_EXTENTS, sent even where the manager does not list
+    // it: i3 answers all the same); the extents already set, if any.
+    std::optional<QMargins> askManager(xcb_window_t window)
+    {
+        takeAtoms();
+        const auto asked = std::chrono::steady_clock::now();
+        const PropertyCookie check = askForValues32(connection, root, atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
+        const PropertyCookie listed = askForValues32(connection, root, atoms.supported, XCB_ATOM_ATOM, 4096);
+        const std::vector<std::uint32_t> checkWindow = values32(connection, check);
+        roundTrip = std::chrono::steady_clock::now() - asked;
+        const std::vector<std::uint32_t> supported = values32(connection, listed);
+        if (checkWindow.empty())
+            return std::nullopt;
+        const PropertyCookie itself =
+            askForValues32(connection, checkWindow[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
+        requestFrameExtents(window);
+        const PropertyCookie extents = askForExtents(window);
+        ewmh = values32(connection, itself) == checkWindow;
+        extentsListed = ewmh && std::find(supported.begin(), supported.end(), atoms.frameExtents) != supported.end();
+        std::optional<QMargins> answer = marginsOf(values32(connection, extents));
+        return ewmh ? answer : std::nullopt;
+    }
+
+    void requestFrameExtents(xcb_window_t window) const
+    {
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = window;
+        request.type = atoms.requestFrameExtents;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&request));
+    }
+
+    // The answer is looked for in the property itself rather than waited for:
+    // Qt reads every event of its connection on a thread of its own. A
+    // manager that answers does so within a millisecond or two of the
+    // question reaching the server, and the answer takes a round trip to
+    // come back: the wait is a few milliseconds and two round trips.
+    std::optional<QMargins> awaitExtents(xcb_window_t window) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + AnswerTime + 2 * roundTrip;
+        for (;;) {
+            std::optional<QMargins> extents = frameExtents(window);
+            if (extents || std::chrono::steady_clock::now() >= deadline)
+                return extents;
+            std::this_thread::sleep_for(AskAgainAfter);
+        }
+    }
+};
+
+namespace {
+
+// The gravity the window manager reads the window's positions with (ICCCM
+// 4.1.2.3), in the size hints that Qt has written.
+void setGravity(xcb_connection_t *connection, xcb_window_t window, xcb_gravity_t gravity)
 {
     xcb_size_hints_t hints{};
     if (!xcb_icccm_get_wm_normal_hints_reply(connection, xcb_icccm_get_wm_normal_hints(connection, window), &hints,
                                              nullptr))
         hints = xcb_size_hints_t{};
-    xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_CENTER);
+    xcb_icccm_size_hints_set_win_gravity(&hints, gravity);
     xcb_icccm_set_wm_normal_hints(connection, window, &hints);
 }
 
-// Once the window manager has framed the window: moves the window once, if
-// the frame's centre is more than a pixel away from where it was meant to be,
-// then goes. Nothing is moved after that, so a window the user moves stays.
-// The window is not painted before it is where it stays: an exposure that
-// comes before the frame is settled, or while the window moves, is held back
-// until it is done (at most MoveTimeoutMs).
+// Once the window manager has framed the window: moves the window if the
+// frame's centre is more than a pixel away from where it was meant to be,
+// then goes. A manager that took the position it was sent for the frame's,
+// as the move shows, gets a second move that allows for it; nothing is moved
+// after that, so a window the user moves stays. The window is not painted
+// before it is where it stays: an exposure that comes before the frame is
+// settled, or while the window moves, is held back until it is done (at most
+// MoveTimeoutMs).
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    FramePlacement(QWidget *window, const Connection &x11, const QRectF &aimedFrame)
+    // `requested`: where the window asked its own top-left to be, in device
+    // pixels, when it did (rather than its frame's).
+    FramePlacement(QWidget *window, std::shared_ptr<const X11Session> x11, const QRectF &aimedFrame,
+                   std::optional<QPoint> requested)
         : QObject(window),
           m_window(window),
-          m_x11(x11),
+          m_x11(std::move(x11)),
           m_id(xcb_window_t(window->winId())),
           m_aimedCentre(aimedFrame.center() * window->devicePixelRatioF()),
-          m_ewmh(ewmhManagerRuns(x11)),
-          m_extentsAreSet(m_ewmh && managerSetsFrameExtents(x11))
+          m_requested(requested)
     {
         qApp->installNativeEventFilter(this);
         QTimer::singleShot(FrameTimeoutMs, this, [this] { finish(); });
@@ -184,31 +250,21 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_PROPERTY_NOTIFY: {
             const auto *changed = static_cast<const xcb_property_notify_event_t *>(message);
-            if (changed->window == m_id && changed->atom == m_x11.atoms.frameExtents)
-                placeOnce();
+            if (changed->window == m_id && changed->atom == m_x11->atoms.frameExtents)
+                place();
             break;
         }
         case XCB_MAP_NOTIFY:
-            if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id) {
-                // Mapped where Qt put it, not by a window manager: nothing
-                // will frame it.
-                if (!m_ewmh && !topLevelHolder())
-                    finish();
-                else
-                    placeOnce();
-            }
+            if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id)
+                place();
             break;
         case XCB_CONFIGURE_NOTIFY:
-            if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id) {
-                if (m_state == State::Moving && arrived())
-                    finish();
-                else
-                    placeOnce();
-            }
+            if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
+                place();
             break;
         case XCB_EXPOSE:
             if (static_cast<const xcb_expose_event_t *>(message)->window == m_id) {
-                placeOnce();
+                place();
                 if (m_state == State::Done)
                     return false;
                 if (!m_exposureHeld)
@@ -224,84 +280,103 @@ public:
     }
 
 private:
-    // The window's own top-left on the screen, in device pixels.
-    std::optional<QPoint> windowPosition() const
+    struct Seen
     {
-        const auto at = Xcb::reply(xcb_translate_coordinates_reply, m_x11.connection,
-                                   xcb_translate_coordinates(m_x11.connection, m_id, m_x11.root, 0, 0));
-        if (!at)
-            return std::nullopt;
-        return QPoint(at->dst_x, at->dst_y);
-    }
+        bool viewable = false;
+        QRect window;              // the window's own area on the screen
+        std::optional<QRect> holder; // the top-level window that holds it, border included
+        std::optional<QMargins> extents;
+    };
 
-    // The frame in device pixels, once the window manager has put it there.
-    std::optional<FrameCorrection::Framed> frame() const
+    // What the X server shows of the window: its own place, and the window
+    // that holds it where a manager has reparented it, asked for together.
+    std::optional<Seen> look() const
     {
-        xcb_connection_t *connection = m_x11.connection;
-        // Until the window is on the screen its frame may still be on its way.
-        const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, connection,
-                                           xcb_get_window_attributes(connection, m_id));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        xcb_connection_t *connection = m_x11->connection;
+        const auto attributesCookie = xcb_get_window_attributes(connection, m_id);
+        const auto geometryCookie = xcb_get_geometry(connection, m_id);
+        const auto atCookie = xcb_translate_coordinates(connection, m_id, m_x11->root, 0, 0);
+        const auto treeCookie = xcb_query_tree(connection, m_id);
+        const PropertyCookie extentsCookie = m_x11->askForExtents(m_id);
+        const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, connection, attributesCookie);
+        const auto geometry = Xcb::reply(xcb_get_geometry_reply, connection, geometryCookie);
+        const auto at = Xcb::reply(xcb_translate_coordinates_reply, connection, atCookie);
+        auto tree = Xcb::reply(xcb_query_tree_reply, connection, treeCookie);
+        Seen seen;
+        seen.extents = marginsOf(values32(connection, extentsCookie));
+        if (!attributes || !geometry || !at || !tree)
             return std::nullopt;
-        const auto client = Xcb::reply(xcb_get_geometry_reply, connection, xcb_get_geometry(connection, m_id));
-        const std::optional<QPoint> at = windowPosition();
-        if (!client || !at)
-            return std::nullopt;
-        const QRect window(*at, QSize(client->width, client->height));
-        return FrameCorrection::settledFrame(window, m_extentsAreSet,
-                                             m_extentsAreSet ? frameExtents(m_x11, m_id) : std::nullopt,
-                                             topLevelHolder());
-    }
-
-    // The top-level window that holds the window, border included, where a
-    // window manager has reparented it.
-    std::optional<QRect> topLevelHolder() const
-    {
-        xcb_connection_t *connection = m_x11.connection;
+        seen.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        seen.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        // Up to the window just below the root; its geometry is asked for
+        // with its tree, as it is the holder unless it has a parent of its own.
         xcb_window_t topLevel = m_id;
-        for (;;) {
-            const auto tree = Xcb::reply(xcb_query_tree_reply, connection, xcb_query_tree(connection, topLevel));
-            if (!tree)
-                return std::nullopt;
-            if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
-                break;
+        while (tree && tree->parent != tree->root && tree->parent != XCB_WINDOW_NONE) {
             topLevel = tree->parent;
+            const auto parentTree = xcb_query_tree(connection, topLevel);
+            const auto parentGeometry = xcb_get_geometry(connection, topLevel);
+            tree = Xcb::reply(xcb_query_tree_reply, connection, parentTree);
+            const auto holder = Xcb::reply(xcb_get_geometry_reply, connection, parentGeometry);
+            if (!holder)
+                return std::nullopt;
+            const int border = holder->border_width;
+            seen.holder = QRect(holder->x, holder->y, holder->width + 2 * border, holder->height + 2 * border);
         }
-        if (topLevel == m_id)
-            return std::nullopt;
-        const auto holder = Xcb::reply(xcb_get_geometry_reply, connection, xcb_get_geometry(connection, topLevel));
-        if (!holder)
-            return std::nullopt;
-        const int border = holder->border_width;
-        return QRect(holder->x, holder->y, holder->width + 2 * border, holder->height + 2 * border);
+        return seen;
     }
 
-    void placeOnce()
+    void place()
     {
-        if (m_state != State::Watching)
+        if (m_state == State::Done)
             return;
-        const std::optional<FrameCorrection::Framed> framed = frame();
-        if (!framed)
-            return;
-        const qreal ratio = m_window->devicePixelRatioF();
-        const std::optional<QPoint> target = FrameCorrection::correctedPosition(m_aimedCentre, *framed, ratio);
-        QWindow *native = m_window->windowHandle();
-        if (!target || !native) {
+        const std::optional<Seen> seen = look();
+        if (!seen || !seen->viewable)
+            return; // until the window is on the screen its frame may still be on its way
+        // Mapped where Qt put it, not by a window manager: nothing will frame it.
+        if (!m_x11->ewmh && !seen->holder) {
             finish();
             return;
         }
-        m_target = (QPointF(*target) * ratio).toPoint();
+        const std::optional<FrameCorrection::Framed> framed =
+            FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder);
+        if (!framed)
+            return;
+        if (m_state == State::Moving) {
+            // The move is done once the window, or a manager that took the
+            // position for the frame's, is where it was sent.
+            const auto at = [&](const QPoint &point) { return (point - m_target).manhattanLength() <= 1; };
+            if (!at(framed->window.topLeft()) && !at(framed->frame.topLeft()))
+                return;
+            m_requested = m_target;
+        }
+        const std::optional<QPoint> target = FrameCorrection::correctedPosition(m_aimedCentre, *framed, m_requested);
+        if (!target || m_moves == MostMoves) {
+            finish();
+            return;
+        }
+        m_target = *target;
         m_state = State::Moving;
-        native->setPosition(*target);
+        ++m_moves;
+        moveTo(*target);
         // A manager that does not move it, or says nothing of it.
-        QTimer::singleShot(MoveTimeoutMs, this, [this] { finish(); });
+        QTimer::singleShot(MoveTimeoutMs, this, [this, moves = m_moves] {
+            if (m_moves == moves)
+                finish();
+        });
     }
 
-    // The window is where it was sent, to a device pixel.
-    bool arrived() const
+    // Qt moves a window in logical pixels, which at a scale factor miss
+    // device pixels: the window is moved in the server's own pixels, as Qt
+    // moves it (gravity Static: the window's own top-left, whatever gravity
+    // it asked to be mapped with). Qt hears of the new place from the server,
+    // as it hears of a move the window manager makes.
+    void moveTo(const QPoint &topLeft)
     {
-        const std::optional<QPoint> at = windowPosition();
-        return at && std::abs(at->x() - m_target.x()) <= 1 && std::abs(at->y() - m_target.y()) <= 1;
+        xcb_connection_t *connection = m_x11->connection;
+        setGravity(connection, m_id, XCB_GRAVITY_STATIC);
+        const std::uint32_t position[] = {std::uint32_t(topLeft.x()), std::uint32_t(topLeft.y())};
+        xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+        xcb_flush(connection);
     }
 
     // Done: an exposure held back is given to Qt now, whole, through the X
@@ -312,43 +387,54 @@ private:
             return;
         m_state = State::Done;
         if (m_exposureHeld) {
-            const auto geometry =
-                Xcb::reply(xcb_get_geometry_reply, m_x11.connection, xcb_get_geometry(m_x11.connection, m_id));
+            const QSize size = (QSizeF(m_window->size()) * m_window->devicePixelRatioF()).toSize();
             xcb_expose_event_t expose{};
             expose.response_type = XCB_EXPOSE;
             expose.window = m_id;
-            expose.width = geometry ? geometry->width : std::uint16_t(m_window->width());
-            expose.height = geometry ? geometry->height : std::uint16_t(m_window->height());
-            xcb_send_event(m_x11.connection, 0, m_id, XCB_EVENT_MASK_EXPOSURE,
+            expose.width = std::uint16_t(size.width() + 1);
+            expose.height = std::uint16_t(size.height() + 1);
+            xcb_send_event(m_x11->connection, 0, m_id, XCB_EVENT_MASK_EXPOSURE,
                            reinterpret_cast<const char *>(&expose));
-            xcb_flush(m_x11.connection);
+            xcb_flush(m_x11->connection);
         }
         deleteLater();
     }
 
     enum class State { Watching, Moving, Done };
+    // The correction, and one more for a manager that took the position it
+    // was sent for the frame's.
+    static constexpr int MostMoves = 2;
 
     QWidget *m_window;
-    Connection m_x11;
+    std::shared_ptr<const X11Session> m_x11;
     xcb_window_t m_id;
     QPointF m_aimedCentre; // device pixels
-    bool m_ewmh;
-    bool m_extentsAreSet;
+    std::optional<QPoint> m_requested; // the window's own top-left it last asked for, device pixels
     State m_state = State::Watching;
+    int m_moves = 0;
     bool m_exposureHeld = false;
     QPoint m_target; // of a move, in device pixels
 };
 
 } // namespace
 
+X11Frame::X11Frame()
+    : m_session(X11Session::ofQt())
+{
+}
+
+X11Frame::~X11Frame() = default;
+
 std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
 {
-    const std::optional<Connection> x11 = qtConnection();
-    if (!x11 || !ewmhManagerRuns(*x11))
+    if (!m_session)
         return std::nullopt;
     const auto id = xcb_window_t(window.winId());
-    requestFrameExtents(*x11, id);
-    const std::optional<QMargins> extents = awaitFrameExtents(*x11, id);
+    std::optional<QMargins> extents = m_session->askManager(id);
+    if (!m_session->ewmh)
+        return std::nullopt;
+    if (!extents)
+        extents = m_session->awaitExtents(id);
     m_frameKnown = extents.has_value();
     if (!extents)
         return std::nullopt;
@@ -357,34 +443,41 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
 
 void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
 {
-    const std::optional<Connection> x11 = qtConnection();
-    if (!x11) {
+    if (!m_session) {
         window.show();
         return;
     }
-    xcb_connection_t *connection = x11->connection;
+    xcb_connection_t *connection = m_session->connection;
     const auto id = xcb_window_t(window.winId());
-    const bool ewmh = ewmhManagerRuns(*x11);
+    const qreal ratio = window.devicePixelRatioF();
     // An answer that came late, but before the show: the frame is placed as
     // if it had been known, unseen.
     const std::optional<QMargins> lateExtents =
-        m_frameKnown || !ewmh ? std::nullopt : frameExtents(*x11, id);
+        m_frameKnown || !m_session->ewmh ? std::nullopt : m_session->frameExtents(id);
     if (lateExtents) {
-        const QSizeF frame = QSizeF(window.size()).grownBy(logicalMargins(*lateExtents, window.devicePixelRatioF()));
+        const QSizeF frame = QSizeF(window.size()).grownBy(logicalMargins(*lateExtents, ratio));
         const QPointF topLeft = aimedFrame.center() - QPointF(frame.width(), frame.height()) / 2;
         window.windowHandle()->setFramePosition(topLeft.toPoint());
     }
-    if (m_frameKnown || !ewmh || lateExtents) {
+    // Where the frame is known, the window asks for its frame's top-left;
+    // otherwise for its own, as if it had no frame.
+    std::optional<QPoint> requested;
+    if (m_frameKnown || !m_session->ewmh || lateExtents) {
         window.show();
     } else {
+        requested = (aimedFrame.topLeft() * ratio).toPoint();
         xcb_grab_server(connection);
         window.show();
-        askForCentreGravity(connection, id);
+        // The frame's centre where the window's centre is when it is mapped.
+        // Qt writes the size hints as it maps the window, with a gravity of
+        // its own, so this is written after Qt's, while the server is held,
+        // before the manager can read them.
+        setGravity(connection, id, XCB_GRAVITY_CENTER);
         xcb_ungrab_server(connection);
         xcb_flush(connection);
     }
     // Whichever way it went, the frame is looked at once it is there: the
     // extents a manager gives are whole device pixels, which at a scale
     // factor are no whole number of the window's pixels.
-    new FramePlacement(&window, *x11, aimedFrame);
+    new FramePlacement(&window, m_session, aimedFrame, requested);
 }

@@ -40,6 +40,11 @@ private slots:
         QTest::newRow("no extents, a holder")
             << false << std::optional<QMargins>() << std::optional(QRect(206, 322, 388, 165))
             << std::optional(QRect(206, 322, 388, 165));
+        // A manager whose extents say another frame than the one it drew
+        // around the window: what it drew counts.
+        QTest::newRow("extents that do not match the frame drawn")
+            << true << std::optional(openbox) << std::optional(QRect(206, 322, 388, 166))
+            << std::optional(QRect(206, 322, 388, 166));
         QTest::newRow("no extents, no holder")
             << false << std::optional<QMargins>() << std::optional<QRect>() << std::optional<QRect>();
     }
@@ -63,38 +68,55 @@ private slots:
     }
 
     // The frame is aimed at 208,314 386x172 logical pixels: its centre at
-    // 400,400 (600,600 device pixels at a scale of 1.5).
+    // 400,400 (600,600 device pixels at a scale of 1.5). Every place here is
+    // in device pixels.
     void correctedPosition_data()
     {
         QTest::addColumn<qreal>("ratio");
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QRect>("frame");
+        QTest::addColumn<std::optional<QPoint>>("requested"); // the window's own top-left, if it asked for one
         QTest::addColumn<std::optional<QPoint>>("moveTo");
+        const std::optional<QPoint> none;
         // KWin, fluxbox and fvwm3 centre the frame on the window's centre
         // (gravity Center): nothing to do.
         QTest::newRow("centred on the gravity")
-            << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 172) << std::optional<QPoint>();
-        QTest::newRow("a pixel off") << 1.0 << QRect(209, 343, 384, 142) << QRect(208, 313, 386, 172)
-                                     << std::optional<QPoint>();
+            << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 172) << std::optional(QPoint(208, 329)) << none;
+        QTest::newRow("a pixel off") << 1.0 << QRect(209, 343, 384, 142) << QRect(208, 313, 386, 172) << none << none;
         QTest::newRow("a pixel and a half off") << 1.0 << QRect(209, 344, 384, 142) << QRect(208, 314, 387, 172)
-                                                << std::optional(QPoint(208, 344));
+                                                << none << std::optional(QPoint(208, 344));
         // twm reads the gravity as Static: the window stays where it was
         // put, and the frame grows above it.
         QTest::newRow("twm") << 1.0 << QRect(208, 329, 384, 142) << QRect(206, 306, 388, 167)
-                             << std::optional(QPoint(208, 340));
+                             << std::optional(QPoint(208, 329)) << std::optional(QPoint(208, 340));
         // openbox's frame in whole device pixels at 1.5, 10 device pixels
-        // high: the move is in logical pixels, rounded.
+        // high: the move is in device pixels too.
         QTest::newRow("openbox at 1.5, device pixels")
-            << 1.5 << QRect(312, 493, 576, 213) << QRect(311, 473, 578, 234) << std::optional(QPoint(208, 335));
+            << 1.5 << QRect(312, 493, 576, 213) << QRect(311, 473, 578, 234) << none << std::optional(QPoint(312, 503));
         QTest::newRow("within a device pixel at 1.5")
-            << 1.5 << QRect(312, 504, 576, 213) << QRect(311, 484, 578, 234) << std::optional<QPoint>();
-        // mwm takes a position it is sent for the frame's: the frame stands
-        // where the window itself was sent, 208,344 here, and the window
-        // inside it. The one move sends the window by what the frame is off.
-        QTest::newRow("the position taken as the frame's")
-            << 1.0 << QRect(215, 368, 384, 142) << QRect(208, 344, 398, 173) << std::optional(QPoint(208, 338));
+            << 1.5 << QRect(312, 504, 576, 213) << QRect(311, 484, 578, 234) << none << none;
+        // mwm and pekwm take a position they are sent for the frame's: the
+        // frame stands where the window asked its own top-left to be, and
+        // the window inside it. They are sent where the frame must go.
+        QTest::newRow("mwm: the position taken as the frame's")
+            << 1.0 << QRect(215, 368, 384, 142) << QRect(208, 344, 398, 173) << std::optional(QPoint(208, 344))
+            << std::optional(QPoint(201, 314));
+        QTest::newRow("pekwm, a pixel from where it was sent")
+            << 1.0 << QRect(210, 366, 384, 142) << QRect(208, 344, 388, 166) << std::optional(QPoint(209, 344))
+            << std::optional(QPoint(206, 317));
+        QTest::newRow("mwm at 1.5") << 1.5 << QRect(322, 537, 576, 213) << QRect(312, 500, 596, 259)
+                                    << std::optional(QPoint(312, 500)) << std::optional(QPoint(302, 471));
+        // The frame off, but not where the window asked to be: the window is
+        // moved by what the frame is off.
+        QTest::newRow("a frame elsewhere than asked") << 1.0 << QRect(215, 368, 384, 142) << QRect(208, 344, 398, 173)
+                                                      << std::optional(QPoint(215, 368)) << std::optional(QPoint(208, 338));
+        // A frame without decoration on the left and at the top stands where
+        // the window does: moving either is the same.
+        QTest::newRow("no decoration at the top left")
+            << 1.0 << QRect(208, 324, 384, 142) << QRect(208, 324, 386, 144) << std::optional(QPoint(208, 324))
+            << std::optional(QPoint(207, 328));
         QTest::newRow("a screen's width off") << 1.0 << QRect(1232, 344, 384, 142) << QRect(1231, 314, 386, 172)
-                                              << std::optional(QPoint(208, 344));
+                                              << none << std::optional(QPoint(208, 344));
     }
 
     void correctedPosition()
@@ -102,10 +124,11 @@ private slots:
         QFETCH(qreal, ratio);
         QFETCH(QRect, window);
         QFETCH(QRect, frame);
+        QFETCH(std::optional<QPoint>, requested);
         QFETCH(std::optional<QPoint>, moveTo);
         const QPointF aimedCentre = QPointF(400, 400) * ratio;
 
-        const std::optional<QPoint> move = FrameCorrection::correctedPosition(aimedCentre, {window, frame}, ratio);
+        const std::optional<QPoint> move = FrameCorrection::correctedPosition(aimedCentre, {window, frame}, requested);
 
         QCOMPARE(move, moveTo);
     }

@@ -2,6 +2,7 @@
 // The real program under the X window managers of real desktops, each on an
 // Xvfb server of its own: where the frame that the manager puts around the
 // window ends up, watched from the moment the window is mapped.
+#include "slowlink.h"
 #include "xcbplumbing.h"
 #include "xsession.h"
 
@@ -33,6 +34,7 @@ struct Sample
     QRect window;                // the window's own area
     std::optional<QRect> frame;  // once the manager has framed it
     xcb_window_t holder = XCB_WINDOW_NONE; // the manager's window around it
+    std::optional<QRect> holderArea; // where that window is, border included
     bool painted = false;        // the window's red is on the screen where it is
 };
 
@@ -68,7 +70,7 @@ public:
     }
 
     // `extentsAreSet`: the window manager sets _NET_FRAME_EXTENTS on the
-    // windows it frames (every one here but twm).
+    // windows it frames (every one here but twm, mwm and pekwm).
     std::optional<Sample> sample(xcb_window_t window, bool extentsAreSet)
     {
         const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
@@ -92,6 +94,7 @@ public:
             const int border = outer->border_width;
             holder = QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
             sample.holder = child;
+            sample.holderArea = holder;
         }
         const std::vector<std::uint32_t> margins =
             Xcb::values32(m_connection, window, m_frameExtents, XCB_ATOM_CARDINAL, 4);
@@ -155,8 +158,10 @@ class TestWindowManagers : public QObject
 private slots:
     // Under each window manager the whole window, frame and title bar
     // included, opens centred on the primary monitor within a pixel, is seen
-    // at one place only from its first paint, and stays there when another
-    // window manager of the same kind takes over after the first has ended.
+    // at one place only from its first paint, its frame stands still from its
+    // first appearance, and it stays there when another window manager of the
+    // same kind takes over after the first has ended. Over a slow link too,
+    // as a remote display is, where the manager's answers come late.
     void centredFromTheFirstPaint_data()
     {
         QTest::addColumn<WindowManagerKind>("manager");
@@ -164,6 +169,7 @@ private slots:
         QTest::addColumn<QString>("scale");
         QTest::addColumn<QRect>("primary"); // the primary monitor, when not the whole screen
         QTest::addColumn<int>("taskBar"); // the height of a bar along the top, if any
+        QTest::addColumn<double>("linkDelay"); // milliseconds each way between the program and the server
         const struct
         {
             const char *name;
@@ -175,22 +181,34 @@ private slots:
             {"fvwm3", WindowManagerKind::Fvwm3},
             {"twm, no EWMH", WindowManagerKind::Twm},
             {"openbox", WindowManagerKind::Openbox},
+            {"mwm, no EWMH", WindowManagerKind::Mwm},
+            {"pekwm", WindowManagerKind::Pekwm},
         };
+        const QSize screen(1024, 768);
         for (const auto &[name, manager] : managers) {
-            QTest::addRow("%s, 1024 x 768", name) << manager << QSize(1024, 768) << QStringLiteral("1") << QRect() << 0;
-            QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect() << 0;
+            QTest::addRow("%s, 1024 x 768", name) << manager << screen << QStringLiteral("1") << QRect() << 0 << 0.0;
+            QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect() << 0
+                                                  << 0.0;
             QTest::addRow("%s, 1024 x 768, scale 1.5", name)
-                << manager << QSize(1024, 768) << QStringLiteral("1.5") << QRect() << 0;
+                << manager << screen << QStringLiteral("1.5") << QRect() << 0 << 0.0;
             // The primary monitor, 1024 x 768, stands at 800,132, right of another.
             QTest::addRow("%s, primary monitor off the origin", name)
-                << manager << QSize(1824, 900) << QStringLiteral("1") << QRect(800, 132, 1024, 768) << 0;
+                << manager << QSize(1824, 900) << QStringLiteral("1") << QRect(800, 132, 1024, 768) << 0 << 0.0;
         }
         // The centre is the whole screen's, task bars included: not that of
         // the work area the window manager leaves beside a bar.
         QTest::addRow("openbox, a task bar of 60 pixels along the top")
-            << WindowManagerKind::Openbox << QSize(1024, 768) << QStringLiteral("1") << QRect() << 60;
+            << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
         QTest::addRow("KWin with Breeze, a task bar of 60 pixels along the top")
-            << WindowManagerKind::KWin << QSize(1024, 768) << QStringLiteral("1") << QRect() << 60;
+            << WindowManagerKind::KWin << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
+        // The two managers that answer the question about the frame, but do
+        // not follow the window's gravity when they map it.
+        for (const double delay : {2.0, 5.0, 20.0}) {
+            QTest::addRow("openbox, %g ms each way", delay)
+                << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << delay;
+            QTest::addRow("i3, %g ms each way", delay)
+                << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << delay;
+        }
     }
 
     void centredFromTheFirstPaint()
@@ -200,6 +218,7 @@ private slots:
         QFETCH(QString, scale);
         QFETCH(QRect, primary);
         QFETCH(int, taskBar);
+        QFETCH(double, linkDelay);
         const XServer server(screen);
         QVERIFY(server.isRunning());
         if (primary.isValid()) {
@@ -222,7 +241,9 @@ private slots:
             QVERIFY2(bar.waitForReadyRead(Timeout) && bar.readAll().startsWith("mapped"), "the bar was not mapped");
         }
         XWindowManager windowManager(server, manager);
-        const bool extentsAreSet = manager != WindowManagerKind::Twm;
+        // Every one here but twm, mwm and pekwm sets _NET_FRAME_EXTENTS.
+        const bool extentsAreSet = manager != WindowManagerKind::Twm && manager != WindowManagerKind::Mwm
+            && manager != WindowManagerKind::Pekwm;
         QVERIFY2(windowManager.isRunning(), "the window manager did not start");
         if (taskBar > 0) {
             // Once the manager has taken the bar off its work area: x, y, width, height.
@@ -237,7 +258,12 @@ private slots:
         Watcher watcher(server);
         QVERIFY(watcher.isConnected());
 
-        QProcessEnvironment environment = server.environment();
+        std::optional<SlowLink> link;
+        if (linkDelay > 0) {
+            link.emplace(server, QStringLiteral(SLOWLINK_BINARY), linkDelay);
+            QVERIFY2(link->isRunning(), "no slow link to the server");
+        }
+        QProcessEnvironment environment = link ? link->environment() : server.environment();
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         Program program(server, QStringLiteral(NUMALEAT_BINARY), environment, {}, false);
         const xcb_window_t window = watcher.awaitWindow();
@@ -264,6 +290,25 @@ private slots:
                                     .arg(firstPaint->window.y())
                                     .arg(later->window.x())
                                     .arg(later->window.y())));
+        // The manager's frame, as soon as the window is on the screen in it,
+        // stands where it stays: where the manager tells the frame before the
+        // window is mapped, or follows the window's gravity. KWin maps its
+        // frame at 0,0 for a moment before it puts it in place, whatever the
+        // window; where the manager neither tells the frame nor follows the
+        // window's gravity (twm, mwm, pekwm) the frame is known only once it
+        // is there, and the window is moved, before its first paint.
+        const bool frameKnowable = manager != WindowManagerKind::KWin && manager != WindowManagerKind::Twm
+            && manager != WindowManagerKind::Mwm && manager != WindowManagerKind::Pekwm;
+        const auto firstFramed = !frameKnowable ? samples.end() :
+            std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.holderArea; });
+        for (auto later = firstFramed; later != samples.end(); ++later)
+            QVERIFY2(later->holderArea
+                         && (later->holderArea->topLeft() - firstFramed->holderArea->topLeft()).manhattanLength() <= 1,
+                     qPrintable(QStringLiteral("the frame appeared at %1,%2, then was seen at %3,%4")
+                                    .arg(firstFramed->holderArea->x())
+                                    .arg(firstFramed->holderArea->y())
+                                    .arg(later->holderArea ? later->holderArea->x() : -1)
+                                    .arg(later->holderArea ? later->holderArea->y() : -1)));
         const Sample placed = samples.back();
         QVERIFY2(placed.frame, "the window manager did not frame the window");
         const QRect frame = *placed.frame;
@@ -286,11 +331,16 @@ private slots:
         // A manager may frame the window in more than one step (i3 first
         // where the window is, then where the frame was): the frame is looked
         // at until it is back in its place, or for as long as a start may take.
+        // mwm puts the frame of a window it adopts where the window itself
+        // was, whatever the window.
+        const QPointF frameCentreAfterRestart = manager == WindowManagerKind::Mwm
+            ? centreOf(frame.translated(placed.window.topLeft() - frame.topLeft()))
+            : centreOf(frame);
         std::optional<Sample> adopted;
         const auto inPlace = [&] {
             return adopted && adopted->frame && adopted->holder != XCB_WINDOW_NONE
-                && std::abs(centreOf(*adopted->frame).x() - centreOf(frame).x()) <= 1
-                && std::abs(centreOf(*adopted->frame).y() - centreOf(frame).y()) <= 1;
+                && std::abs(centreOf(*adopted->frame).x() - frameCentreAfterRestart.x()) <= 1
+                && std::abs(centreOf(*adopted->frame).y() - frameCentreAfterRestart.y()) <= 1;
         };
         waitFor([&] {
             adopted = watcher.sample(window, extentsAreSet);

@@ -3,7 +3,7 @@
 #define XSESSION_H
 
 // Real X servers (Xvfb) for tests, with a window manager (openbox, KWin,
-// fluxbox, i3, fvwm3, twm) or a Wayland compositor (weston) when asked, the program running on one, and the
+// fluxbox, i3, fvwm3, twm, mwm, pekwm) or a Wayland compositor (weston) when asked, the program running on one, and the
 // tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
 // (xdotool).
 #include <QDeadlineTimer>
@@ -177,7 +177,7 @@ private:
 };
 
 // The X window managers of the desktops the program meets.
-enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm };
+enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm };
 
 // A window manager managing one server, once it is ready: once it has set
 // the root window's property that it sets last as it starts.
@@ -221,8 +221,12 @@ private:
         case WindowManagerKind::KWin:
         case WindowManagerKind::Fluxbox:
         case WindowManagerKind::Fvwm3:
+        case WindowManagerKind::Pekwm:
             // Among the EWMH properties, the last that each of them sets.
             return QStringLiteral("_NET_ACTIVE_WINDOW");
+        case WindowManagerKind::Mwm:
+            // The Motif window manager has no EWMH; it announces itself so.
+            return QStringLiteral("_MOTIF_WM_INFO");
         case WindowManagerKind::I3:
             return QStringLiteral("I3_SOCKET_PATH"); // once it listens on its socket
         case WindowManagerKind::Twm:
@@ -262,6 +266,12 @@ private:
             break;
         case WindowManagerKind::Twm:
             program = QStringLiteral("twm");
+            break;
+        case WindowManagerKind::Mwm:
+            program = QStringLiteral("mwm");
+            break;
+        case WindowManagerKind::Pekwm:
+            program = QStringLiteral("pekwm");
             break;
         }
         m_program.emplace(program, arguments, environment);
