@@ -7,6 +7,8 @@
 //
 //   startupbench PROGRAM BASELINE [RUNS]                 wall clock, processor time, peak memory
 //   startupbench --instructions PROGRAM BASELINE [RUNS]  instructions until the first paint (callgrind)
+//   startupbench --slow-link SLOWLINK PROGRAM BASELINE [RUNS]
+//                                                        the same, then also over a slow link (tests/slowlink)
 //
 // Without a session bus every Qt program spawns dbus-launch as it starts; a
 // desktop has a bus, so run it under dbus-run-session too.
@@ -17,6 +19,7 @@
 // what it adds to the bare window, which asks it nothing.
 
 #include "pairedsamples.h"
+#include "slowlink.h"
 #include "xcbplumbing.h"
 #include "xsession.h"
 
@@ -77,10 +80,12 @@ double instructionsIn(const QString &profile)
 class Starter
 {
 public:
-    explicit Starter(const XServer &server)
+    // The programs are given `programEnvironment` (by default the server's):
+    // a slow link's, for one.
+    explicit Starter(const XServer &server, std::optional<QProcessEnvironment> programEnvironment = std::nullopt)
         : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
     {
-        QProcessEnvironment environment = server.environment();
+        QProcessEnvironment environment = programEnvironment.value_or(server.environment());
         if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR"))) // as a desktop session has it
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDirectory.path());
         for (const QString &variable : environment.toStringList())
@@ -245,6 +250,60 @@ bool windowManagersCompared(const Window &program, const Window &bareWindow, int
     return true;
 }
 
+// Over a slow link, as a remote display is (10 ms each way): the program
+// against the bare window placed as the program's window is, without a window
+// manager and under openbox, which answers the question about the frame. The
+// round trips are counted by the link: how many times each waited for the
+// server, until it was ended once painted.
+bool slowLinkCompared(const Window &program, const Window &bareWindow, const QString &slowLink, int runs)
+{
+    constexpr double Delay = 10;
+    std::printf("over a link of %.0f ms each way, against the bare window (%d runs each):\n", Delay, runs);
+    std::printf("  %-16s %9s %11s   %-22s %12s\n", "", "program", "bare window", "ratio  [middle half]",
+                "round trips");
+    for (const bool managed : {false, true}) {
+        const XServer server(QSize(1024, 768));
+        std::optional<XWindowManager> manager;
+        if (managed)
+            manager.emplace(server, WindowManagerKind::Openbox);
+        SlowLink link(server, slowLink, Delay);
+        Starter starter(server, link.environment());
+        if ((manager && !manager->isRunning()) || !link.isRunning() || !starter.isReady()) {
+            std::fprintf(stderr, "startupbench: no slow link to a server%s\n", managed ? " under openbox" : "");
+            return false;
+        }
+        // The round trips of the run that has just ended, once the link has seen it leave.
+        const auto lastTurns = [&link](qsizetype before) {
+            QList<int> turns;
+            for (int i = 0; i < 100 && (turns = link.turns()).size() <= before; ++i)
+                QThread::msleep(10);
+            return turns.size() > before ? double(turns.last()) : -1.0;
+        };
+        starter.startOnce(program); // warms the caches
+        starter.startOnce(bareWindow);
+        PairedSamples wallClock, roundTrips;
+        for (int i = 0; i < runs; ++i) {
+            const qsizetype before = link.turns().size();
+            const Run real = starter.startOnce(program);
+            const double realTurns = lastTurns(before);
+            const Run base = starter.startOnce(bareWindow);
+            const double baseTurns = lastTurns(before + 1);
+            if (real.milliseconds < 0 || base.milliseconds < 0) {
+                std::fprintf(stderr, "startupbench: a window was never painted over the slow link\n");
+                return false;
+            }
+            wallClock.add(real.milliseconds, base.milliseconds);
+            roundTrips.add(realTurns, baseTurns);
+        }
+        std::printf("  %-16s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %5.0f / %-5.0f\n",
+                    managed ? "openbox, ms" : "no manager, ms", PairedSamples::median(wallClock.real),
+                    PairedSamples::median(wallClock.baseline), PairedSamples::median(wallClock.ratio),
+                    PairedSamples::quartile(wallClock.ratio, 1), PairedSamples::quartile(wallClock.ratio, 3),
+                    PairedSamples::median(roundTrips.real), PairedSamples::median(roundTrips.baseline));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -252,8 +311,13 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool counting = arguments.removeAll(QStringLiteral("--instructions")) > 0;
+    QString slowLink;
+    if (const qsizetype option = arguments.indexOf(QStringLiteral("--slow-link")); option >= 0 && option + 1 < arguments.size()) {
+        slowLink = arguments[option + 1];
+        arguments.remove(option, 2);
+    }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: startupbench [--instructions] PROGRAM BASELINE [RUNS]\n");
+        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] PROGRAM BASELINE [RUNS]\n");
         return EXIT_FAILURE;
     }
     const int runs = arguments.size() > 2 ? std::max(3, arguments[2].toInt()) : counting ? 3 : 15;
@@ -313,7 +377,10 @@ int main(int argc, char *argv[])
             print("peak resident memory, MiB", memory[b]);
         }
     }
-    if (!counting && !windowManagersCompared(program, {{bare, "--opentype", "--placed"}, 0xEFEFEF}, runs))
+    const Window placedBareWindow{{bare, "--opentype", "--placed"}, 0xEFEFEF};
+    if (!counting && !windowManagersCompared(program, placedBareWindow, runs))
+        return EXIT_FAILURE;
+    if (!counting && !slowLink.isEmpty() && !slowLinkCompared(program, placedBareWindow, slowLink, runs))
         return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }

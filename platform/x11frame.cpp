@@ -15,10 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
-#include <memory>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,12 +33,18 @@ using namespace std::chrono_literals;
 // placed when it appears instead. So no start waits longer than this.
 constexpr auto AnswerTime = 4ms;
 constexpr auto AskAgainAfter = 250us;
+// openbox and i3 always answer before the map; on a machine whose processors
+// are all busy their answer may take tens of milliseconds, and it is waited
+// for that long, at most.
+constexpr auto SureAnswerTime = 250ms;
+constexpr std::array ManagersThatAnswer{"Openbox", "i3"};
 // How long after the show the window waits for its frame; without a window
 // manager none comes.
 constexpr int FrameTimeoutMs = 10'000;
 // How long a window whose frame is not settled yet, or that is being moved,
-// may stay unpainted, at most: a window manager on a loaded machine may take
-// a few hundred milliseconds to frame or move it.
+// may stay unpainted, at most, counted from its first exposure and again from
+// each move: a window manager on a loaded machine may take a few hundred
+// milliseconds to frame or move it.
 constexpr int MoveTimeoutMs = 1000;
 
 struct Atoms
@@ -46,6 +53,7 @@ struct Atoms
     xcb_atom_t supported = XCB_ATOM_NONE;
     xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t name = XCB_ATOM_NONE;
 };
 
 using PropertyCookie = xcb_get_property_cookie_t;
@@ -91,10 +99,11 @@ struct X11Session
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     Atoms atoms;
-    std::array<xcb_intern_atom_cookie_t, 4> atomCookies{};
+    std::array<xcb_intern_atom_cookie_t, 5> atomCookies{};
     bool atomsKnown = false;
     bool ewmh = false;          // a window manager that follows EWMH runs
     bool extentsListed = false; // it sets _NET_FRAME_EXTENTS on the windows it frames
+    bool answerIsSure = false;  // it answers the question about the frame before the map
     std::chrono::steady_clock::duration roundTrip{};
 
     // The root window of the screen that DISPLAY names, which Qt opens.
@@ -115,7 +124,7 @@ struct X11Session
         if (session->root == XCB_WINDOW_NONE)
             return nullptr;
         const std::array names{"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
-                               "_NET_FRAME_EXTENTS"};
+                               "_NET_FRAME_EXTENTS", "_NET_WM_NAME"};
         for (std::size_t i = 0; i < names.size(); ++i)
             session->atomCookies[i] =
                 xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
@@ -128,7 +137,7 @@ struct X11Session
         if (atomsKnown)
             return;
         xcb_atom_t *found[] = {&atoms.supportingWmCheck, &atoms.supported, &atoms.requestFrameExtents,
-                               &atoms.frameExtents};
+                               &atoms.frameExtents, &atoms.name};
         for (std::size_t i = 0; i < atomCookies.size(); ++i) {
             const auto answer = Xcb::reply(xcb_intern_atom_reply, connection, atomCookies[i]);
             *found[i] = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -164,9 +173,17 @@ struct X11Session
             return std::nullopt;
         const PropertyCookie itself =
             askForValues32(connection, checkWindow[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
+        const PropertyCookie name =
+            xcb_get_property(connection, 0, checkWindow[0], atoms.name, XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
         requestFrameExtents(window);
         const PropertyCookie extents = askForExtents(window);
         ewmh = values32(connection, itself) == checkWindow;
+        if (const auto named = Xcb::reply(xcb_get_property_reply, connection, name)) {
+            const std::string_view text(static_cast<const char *>(xcb_get_property_value(named.get())),
+                                        std::size_t(xcb_get_property_value_length(named.get())));
+            answerIsSure = std::find(ManagersThatAnswer.begin(), ManagersThatAnswer.end(), text)
+                           != ManagersThatAnswer.end();
+        }
         extentsListed = ewmh && std::find(supported.begin(), supported.end(), atoms.frameExtents) != supported.end();
         std::optional<QMargins> answer = marginsOf(values32(connection, extents));
         return ewmh ? answer : std::nullopt;
@@ -187,10 +204,12 @@ struct X11Session
     // Qt reads every event of its connection on a thread of its own. A
     // manager that answers does so within a millisecond or two of the
     // question reaching the server, and the answer takes a round trip to
-    // come back: the wait is a few milliseconds and two round trips.
+    // come back: the wait is a few milliseconds and two round trips, or as
+    // long as a manager that always answers takes.
     std::optional<QMargins> awaitExtents(xcb_window_t window) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + AnswerTime + 2 * roundTrip;
+        const auto deadline =
+            std::chrono::steady_clock::now() + (answerIsSure ? SureAnswerTime : AnswerTime) + 2 * roundTrip;
         for (;;) {
             std::optional<QMargins> extents = frameExtents(window);
             if (extents || std::chrono::steady_clock::now() >= deadline)
@@ -219,9 +238,9 @@ void setGravity(xcb_connection_t *connection, xcb_window_t window, xcb_gravity_t
 // then goes. A manager that took the position it was sent for the frame's,
 // as the move shows, gets a second move that allows for it; nothing is moved
 // after that, so a window the user moves stays. The window is not painted
-// before it is where it stays: an exposure that comes before the frame is
-// settled, or while the window moves, is held back until it is done (at most
-// MoveTimeoutMs).
+// before it is where it stays: its map and an exposure that come before the
+// frame is settled, or while the window moves, are held back from Qt until
+// it is done (at most MoveTimeoutMs).
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -238,6 +257,9 @@ public:
     {
         qApp->installNativeEventFilter(this);
         QTimer::singleShot(FrameTimeoutMs, this, [this] { finish(); });
+        m_patience.setSingleShot(true);
+        m_patience.setInterval(MoveTimeoutMs);
+        connect(&m_patience, &QTimer::timeout, this, [this] { finish(); });
     }
 
     ~FramePlacement() override { qApp->removeNativeEventFilter(this); }
@@ -255,8 +277,17 @@ public:
             break;
         }
         case XCB_MAP_NOTIFY:
-            if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id)
+            if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id) {
                 place();
+                // Qt takes the map for an exposure of the whole window, at
+                // once or at the next move: it hears of it once the window
+                // is where it stays.
+                if (m_state == State::Done)
+                    return false;
+                holdPaint();
+                m_mapHeld = true;
+                return true;
+            }
             break;
         case XCB_CONFIGURE_NOTIFY:
             if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
@@ -267,8 +298,7 @@ public:
                 place();
                 if (m_state == State::Done)
                     return false;
-                if (!m_exposureHeld)
-                    QTimer::singleShot(MoveTimeoutMs, this, [this] { finish(); });
+                holdPaint();
                 m_exposureHeld = true; // Qt paints once the window is where it stays
                 return true;
             }
@@ -359,10 +389,7 @@ private:
         ++m_moves;
         moveTo(*target);
         // A manager that does not move it, or says nothing of it.
-        QTimer::singleShot(MoveTimeoutMs, this, [this, moves = m_moves] {
-            if (m_moves == moves)
-                finish();
-        });
+        m_patience.start();
     }
 
     // Qt moves a window in logical pixels, which at a scale factor miss
@@ -381,11 +408,28 @@ private:
 
     // Done: an exposure held back is given to Qt now, whole, through the X
     // server, so that Qt takes it as it takes any other.
+    void holdPaint()
+    {
+        if (!m_mapHeld && !m_exposureHeld && !m_patience.isActive())
+            m_patience.start();
+    }
+
+    // Done: the map and an exposure held back are given to Qt now, through
+    // the X server, to Qt alone (an event sent with no mask goes to the
+    // window's own client), so that Qt takes them as it takes any other.
     void finish()
     {
         if (m_state == State::Done)
             return;
         m_state = State::Done;
+        xcb_connection_t *connection = m_x11->connection;
+        if (m_mapHeld) {
+            xcb_map_notify_event_t mapped{};
+            mapped.response_type = XCB_MAP_NOTIFY;
+            mapped.event = m_id;
+            mapped.window = m_id;
+            xcb_send_event(connection, 0, m_id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&mapped));
+        }
         if (m_exposureHeld) {
             const QSize size = (QSizeF(m_window->size()) * m_window->devicePixelRatioF()).toSize();
             xcb_expose_event_t expose{};
@@ -393,10 +437,9 @@ private:
             expose.window = m_id;
             expose.width = std::uint16_t(size.width() + 1);
             expose.height = std::uint16_t(size.height() + 1);
-            xcb_send_event(m_x11->connection, 0, m_id, XCB_EVENT_MASK_EXPOSURE,
-                           reinterpret_cast<const char *>(&expose));
-            xcb_flush(m_x11->connection);
+            xcb_send_event(connection, 0, m_id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&expose));
         }
+        xcb_flush(connection);
         deleteLater();
     }
 
@@ -412,8 +455,10 @@ private:
     std::optional<QPoint> m_requested; // the window's own top-left it last asked for, device pixels
     State m_state = State::Watching;
     int m_moves = 0;
+    bool m_mapHeld = false;
     bool m_exposureHeld = false;
     QPoint m_target; // of a move, in device pixels
+    QTimer m_patience; // for the manager, once the window is exposed or moved
 };
 
 } // namespace

@@ -81,6 +81,13 @@ public:
         Sample sample;
         sample.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
         sample.painted = pixel(sample.window.topLeft() + QPoint(3, 3)) == 0xC00000;
+        // A window that moved while its pixel was read may have been painted
+        // only at its new place, which can cover the old: the sample counts
+        // only where the window stood still.
+        const auto after = Xcb::reply(xcb_translate_coordinates_reply, m_connection,
+                                      xcb_translate_coordinates(m_connection, window, m_root, 0, 0));
+        if (!after || after->dst_x != at->dst_x || after->dst_y != at->dst_y)
+            return sample.painted ? this->sample(window, extentsAreSet) : std::optional(sample);
 
         std::optional<QRect> holder;
         for (xcb_window_t child = window;;) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Test helper: the X server that DISPLAY names, seen over a slow link, as a
+// Test and benchmark helper: the X server that DISPLAY names, seen over a slow link, as a
 // remote display through ssh or a thin client is. Every byte, either way,
 // reaches the other side DELAY milliseconds after it was sent.
 //
