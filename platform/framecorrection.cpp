@@ -25,6 +25,8 @@ std::optional<FrameCorrection::Framed> FrameCorrection::settledFrame(const QRect
     if (!extents)
         return std::nullopt;
     const QRect framed = window.marginsAdded(*extents);
+    // KWin sets the extents while its frame is still empty at 0,0, and puts
+    // the window into it a moment later.
     if (holder && *holder != framed)
         return holder->contains(window) ? std::optional(Framed{window, *holder}) : std::nullopt;
     return Framed{window, framed};
@@ -36,6 +38,9 @@ std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCen
     const QPointF off = aimedCentre - QRectF(framed.frame).center();
     if (std::abs(off.x()) <= Tolerance && std::abs(off.y()) <= Tolerance)
         return std::nullopt;
+    // mwm and pekwm: their frame's top-left where the window's own was asked
+    // for. A frame with nothing on its left and top stands where the window
+    // does, and tells nothing.
     const bool positionTakenForTheFrame =
         requested && framed.frame.topLeft() != framed.window.topLeft()
         && (framed.frame.topLeft() - *requested).manhattanLength() <= 1;

@@ -29,9 +29,7 @@ struct Framed
 // holds the window, border included, where it reparents it. Where the two
 // disagree once the window is inside its holder, the holder is the frame as
 // drawn. None while the frame is not settled: no holder and no extents yet,
-// or a holder that the window is not inside yet (KWin sets the extents while
-// its frame is still empty at 0,0, and puts the window into it a moment
-// later).
+// or a holder that the window is not inside yet.
 std::optional<Framed> settledFrame(const QRect &window, bool managerReportsExtents,
                                    const std::optional<QMargins> &extents, const std::optional<QRect> &holder);
 
@@ -39,8 +37,8 @@ std::optional<Framed> settledFrame(const QRect &window, bool managerReportsExten
 // `aimedCentre`; none when the frame is within a pixel of its place. The window is sent by what the frame is off,
 // as Qt moves a window: its own top-left, not the frame's. But a manager
 // whose frame stands where the window last asked its own top-left to be
-// (`requested`) takes a position it is sent for the frame's (mwm, pekwm): it
-// is sent where its frame must go.
+// (`requested`) takes a position it is sent for the frame's: it is sent where
+// its frame must go.
 std::optional<QPoint> correctedPosition(const QPointF &aimedCentre, const Framed &framed,
                                         const std::optional<QPoint> &requested);
 

@@ -100,7 +100,9 @@ struct X11Session
     xcb_window_t root = XCB_WINDOW_NONE;
     Atoms atoms;
     std::array<xcb_intern_atom_cookie_t, 5> atomCookies{};
+    xcb_get_window_attributes_cookie_t rootCookie{};
     bool atomsKnown = false;
+    bool managed = false;       // a window manager runs: it redirects the root window's children
     bool ewmh = false;          // a window manager that follows EWMH runs
     bool extentsListed = false; // it sets _NET_FRAME_EXTENTS on the windows it frames
     bool answerIsSure = false;  // it answers the question about the frame before the map
@@ -128,6 +130,7 @@ struct X11Session
         for (std::size_t i = 0; i < names.size(); ++i)
             session->atomCookies[i] =
                 xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+        session->rootCookie = xcb_get_window_attributes(connection, session->root);
         xcb_flush(connection);
         return session;
     }
@@ -142,6 +145,8 @@ struct X11Session
             const auto answer = Xcb::reply(xcb_intern_atom_reply, connection, atomCookies[i]);
             *found[i] = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
         }
+        const auto rootAttributes = Xcb::reply(xcb_get_window_attributes_reply, connection, rootCookie);
+        managed = rootAttributes && (rootAttributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
         atomsKnown = true;
     }
 
@@ -163,6 +168,8 @@ struct X11Session
     std::optional<QMargins> askManager(xcb_window_t window)
     {
         takeAtoms();
+        if (!managed)
+            return std::nullopt;
         const auto asked = std::chrono::steady_clock::now();
         const PropertyCookie check = askForValues32(connection, root, atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
         const PropertyCookie listed = askForValues32(connection, root, atoms.supported, XCB_ATOM_ATOM, 4096);
@@ -246,14 +253,17 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter
 public:
     // `requested`: where the window asked its own top-left to be, in device
     // pixels, when it did (rather than its frame's).
+    // `frameKnown`: the manager told the frame before the map; its extents
+    // and the window's own place then tell where the frame is.
     FramePlacement(QWidget *window, std::shared_ptr<const X11Session> x11, const QRectF &aimedFrame,
-                   std::optional<QPoint> requested)
+                   std::optional<QPoint> requested, bool frameKnown)
         : QObject(window),
           m_window(window),
           m_x11(std::move(x11)),
           m_id(xcb_window_t(window->winId())),
           m_aimedCentre(aimedFrame.center() * window->devicePixelRatioF()),
-          m_requested(requested)
+          m_requested(requested),
+          m_holderNeeded(!frameKnown || !m_x11->extentsListed)
     {
         qApp->installNativeEventFilter(this);
         QTimer::singleShot(FrameTimeoutMs, this, [this] { finish(); });
@@ -314,7 +324,8 @@ private:
     {
         bool viewable = false;
         QRect window;              // the window's own area on the screen
-        std::optional<QRect> holder; // the top-level window that holds it, border included
+        std::optional<QRect> holder; // the top-level window that holds it, border included, where needed
+        bool reparented = false;     // a window manager holds it
         std::optional<QMargins> extents;
     };
 
@@ -337,11 +348,12 @@ private:
         if (!attributes || !geometry || !at || !tree)
             return std::nullopt;
         seen.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        seen.reparented = tree->parent != tree->root;
         seen.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
         // Up to the window just below the root; its geometry is asked for
         // with its tree, as it is the holder unless it has a parent of its own.
         xcb_window_t topLevel = m_id;
-        while (tree && tree->parent != tree->root && tree->parent != XCB_WINDOW_NONE) {
+        while (m_holderNeeded && tree && tree->parent != tree->root && tree->parent != XCB_WINDOW_NONE) {
             topLevel = tree->parent;
             const auto parentTree = xcb_query_tree(connection, topLevel);
             const auto parentGeometry = xcb_get_geometry(connection, topLevel);
@@ -363,7 +375,7 @@ private:
         if (!seen || !seen->viewable)
             return; // until the window is on the screen its frame may still be on its way
         // Mapped where Qt put it, not by a window manager: nothing will frame it.
-        if (!m_x11->ewmh && !seen->holder) {
+        if (!m_x11->ewmh && !seen->reparented) {
             finish();
             return;
         }
@@ -453,6 +465,7 @@ private:
     xcb_window_t m_id;
     QPointF m_aimedCentre; // device pixels
     std::optional<QPoint> m_requested; // the window's own top-left it last asked for, device pixels
+    bool m_holderNeeded;
     State m_state = State::Watching;
     int m_moves = 0;
     bool m_mapHeld = false;
@@ -488,7 +501,8 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
 
 void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
 {
-    if (!m_session) {
+    // Without a window manager nothing frames the window, nor moves it.
+    if (!m_session || !m_session->managed) {
         window.show();
         return;
     }
@@ -507,6 +521,8 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     // Where the frame is known, the window asks for its frame's top-left;
     // otherwise for its own, as if it had no frame.
     std::optional<QPoint> requested;
+    if (!lateExtents)
+        window.windowHandle()->setFramePosition(aimedFrame.topLeft().toPoint());
     if (m_frameKnown || !m_session->ewmh || lateExtents) {
         window.show();
     } else {
@@ -524,5 +540,5 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     // Whichever way it went, the frame is looked at once it is there: the
     // extents a manager gives are whole device pixels, which at a scale
     // factor are no whole number of the window's pixels.
-    new FramePlacement(&window, m_session, aimedFrame, requested);
+    new FramePlacement(&window, m_session, aimedFrame, requested, m_frameKnown || lateExtents);
 }

@@ -176,12 +176,12 @@ void NumAleat::showPlaced()
 }
 
 // Once the window has been shown Qt knows its frame; before that the margins
-// that the platform told, if it told any.
+// that the platform told, if it told any. (Qt asks the display for a frame
+// it cannot know yet, each time it is asked: a round trip each on X.)
 QSizeF NumAleat::outerSize() const
 {
-    const QSize frame = frameGeometry().size();
-    if (frame != size())
-        return frame;
+    if (isVisible())
+        return frameGeometry().size();
     return QSizeF(size()).grownBy(m_expectedMargins.value_or(QMarginsF()));
 }
 
@@ -204,26 +204,17 @@ void NumAleat::setLeft(const QRect &screen, float twips)
     moveFrame({screen.left() + Twips::toPixels(twips), framePosition().y()});
 }
 
-// Once the native window exists (the frame may make it before the load), it
-// is the one that knows where the frame is: the widget hears of a new position
-// only later, from the event loop.
-QWindow *NumAleat::nativeWindow() const
-{
-    QWindow *native = windowHandle();
-    return native && native->handle() ? native : nullptr;
-}
-
+// Where the frame's top-left was last put. The window is not shown yet: its
+// moves are its own, and the frame shows it at the last one. (Asking Qt, or
+// moving the native window by its frame, would have Qt ask the display for a
+// frame that is not there yet: a round trip or three on X.)
 QPoint NumAleat::framePosition() const
 {
-    const QWindow *native = nativeWindow();
-    return native ? native->framePosition() : pos();
+    return m_framePosition.value_or(pos());
 }
 
 void NumAleat::moveFrame(QPoint topLeft)
 {
+    m_framePosition = topLeft;
     move(topLeft);
-    // Once the native window exists, Qt takes a move for one of the client
-    // area, and the window manager would put the frame's top-left elsewhere.
-    if (QWindow *native = nativeWindow())
-        native->setFramePosition(topLeft);
 }

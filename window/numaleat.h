@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QWindow;
 
 namespace Ui {
 class NumAleat;
@@ -93,7 +92,6 @@ private:
     // Top and left of the window's frame, measured from the screen's top-left corner.
     void setTop(const QRect &screen, float twips);
     void setLeft(const QRect &screen, float twips);
-    QWindow *nativeWindow() const;
     QPoint framePosition() const;
     void moveFrame(QPoint topLeft);
 
@@ -103,6 +101,7 @@ private:
     ScreenSource m_screens;
     std::unique_ptr<WindowFrame> m_frame;
     std::optional<QMarginsF> m_expectedMargins; // what the frame will add, where the platform told it
+    std::optional<QPoint> m_framePosition;      // where Form_Load put the frame's top-left
     bool m_handlerRunning = false;
 };
 

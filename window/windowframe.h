@@ -29,7 +29,8 @@ public:
     virtual std::optional<QMarginsF> expectedMargins(QWidget &window);
 
     // Shows the window so that its frame stands at `aimedFrame`, in logical
-    // pixels on the desktop: where the load event put it.
+    // pixels on the desktop: where the load event put it. Until then the
+    // window's moves have been its widget's own.
     virtual void show(QWidget &window, const QRectF &aimedFrame);
 };
 
