@@ -487,6 +487,11 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
 {
     if (!m_session)
         return std::nullopt;
+    // Without a window manager nothing frames the window, and its native
+    // window is left to be made as it is shown.
+    m_session->takeAtoms();
+    if (!m_session->managed)
+        return std::nullopt;
     const auto id = xcb_window_t(window.winId());
     std::optional<QMargins> extents = m_session->askManager(id);
     if (!m_session->ewmh)
