@@ -415,8 +415,8 @@ private slots:
     void firstInstallationThroughEveryPage()
     {
         Program installer(*m_server, m_wine, wineEnvironment(), {Installer}, false);
-        const Window welcome =
-            waitForPage(SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption);
+        const Window welcome = waitForPage(
+            SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption, &installer);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(welcome.text(1202),
                  QStringLiteral("Ce programme va installer %1, version %2, sur votre ordinateur.\r\n"
@@ -426,7 +426,8 @@ private slots:
         photograph(welcome, QStringLiteral("01-bienvenue"));
         click(welcome, QStringLiteral("&Suivant >"));
 
-        const Window folder = waitForPage(SetupCaption, QStringLiteral("Choisissez le dossier d'installation"));
+        const Window folder =
+            waitForPage(SetupCaption, QStringLiteral("Choisissez le dossier d'installation"), &installer);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(folder.text(1038), QStringLiteral("Choisissez le dossier dans lequel installer %1.").arg(Caption));
         QCOMPARE(folder.text(1019), InstallDir);
@@ -458,9 +459,10 @@ private slots:
         m_server->click(pickerWindow.control(2)->rect.center());
         QVERIFY(waitFor([&] { return !desktop().windows.contains(pickerWindow); }, StartTimeout));
 
-        click(waitForPage(SetupCaption, QStringLiteral("Choisissez le dossier d'installation")),
+        click(waitForPage(SetupCaption, QStringLiteral("Choisissez le dossier d'installation"), &installer),
               QStringLiteral("&Installer"));
-        const Window finish = waitForPage(SetupCaption, QStringLiteral("Fin de l'installation de ") + Caption);
+        const Window finish =
+            waitForPage(SetupCaption, QStringLiteral("Fin de l'installation de ") + Caption, &installer);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(finish.text(1202),
                  QStringLiteral("%1 a été installé sur votre ordinateur.\r\n\r\n"
@@ -472,7 +474,7 @@ private slots:
         QVERIFY(run->checked);
         photograph(finish, QStringLiteral("04-fin"));
         click(finish, QStringLiteral("&Fermer"));
-        QCOMPARE(installer.exitStatus(), 0);
+        QCOMPARE(exitStatus(installer), 0);
 
         // The box started the program: its window, and "Quitter" ends it.
         QVERIFY(quitRunningProgram());
@@ -524,6 +526,8 @@ private slots:
         for (const QString &entry : now.registry - m_before.registry - registryEntriesUnder(now.registry, UninstallKey))
             if (!isWinesOwn(entry))
                 others.append(entry);
+        for (const QString &entry : std::as_const(others))
+            qInfo("added: %s", qPrintable(entry));
         QCOMPARE(others, QStringList());
     }
 
@@ -628,8 +632,8 @@ private slots:
             QVERIFY(!program->window().isEmpty());
         }
         Program installer(*m_server, m_wine, wineEnvironment(), {Installer}, false);
-        const Window welcome =
-            waitForPage(SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption);
+        const Window welcome = waitForPage(
+            SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption, &installer);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(
             welcome.text(1202),
@@ -655,7 +659,7 @@ private slots:
             photograph(welcome, QStringLiteral("05-mise-a-jour-bienvenue"));
             click(welcome, QStringLiteral("Annuler"));
         }
-        QCOMPARE(installer.exitStatus(), 1); // cancelled by the user
+        QCOMPARE(exitStatus(installer), 1); // cancelled by the user
         if (program) {
             QVERIFY(program->isRunning());
             quit(*program);
@@ -704,10 +708,12 @@ private slots:
 
         if (silent) {
             const Result install = wine({Installer, QStringLiteral("/S")});
-            QCOMPARE(install.status, 2);
+            QVERIFY2(install.status == 2,
+                     qPrintable(QStringLiteral("status %1: %2").arg(install.status).arg(install.errors)));
         } else {
             Program installer(*m_server, m_wine, wineEnvironment(), {Installer}, false);
-            click(waitForPage(SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption),
+            click(waitForPage(SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption,
+                              &installer),
                   QStringLiteral("&Installer"));
             const Window message = waitForMessage(SetupCaption);
             QVERIFY(!QTest::currentTestFailed());
@@ -727,7 +733,7 @@ private slots:
             photograph(details, QStringLiteral("08-mise-a-jour-echec-page"));
             QCOMPARE(buttonTexts(details), QStringList({QStringLiteral("Annuler")}));
             click(details, QStringLiteral("Annuler"));
-            QCOMPARE(installer.exitStatus(), 2); // stopped by the installer
+            QCOMPARE(exitStatus(installer), 2); // stopped by the installer
         }
         if (program) {
             QVERIFY(program->isRunning());
@@ -747,9 +753,11 @@ private slots:
         const InstalledState before = installedState();
         QVERIFY(before.complete);
         Program installer(*m_server, m_wine, wineEnvironment(), {Installer}, false);
-        click(waitForPage(SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption),
+        click(waitForPage(SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption,
+                          &installer),
               QStringLiteral("&Installer"));
-        const Window finish = waitForPage(SetupCaption, QStringLiteral("Fin de l'installation de ") + Caption);
+        const Window finish =
+            waitForPage(SetupCaption, QStringLiteral("Fin de l'installation de ") + Caption, &installer);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(finish.control(1203));
         m_server->click(finish.control(1203)->rect.center());
@@ -761,7 +769,7 @@ private slots:
             },
             StartTimeout));
         click(finish, QStringLiteral("&Fermer"));
-        QCOMPARE(installer.exitStatus(), 0);
+        QCOMPARE(exitStatus(installer), 0);
         QVERIFY(!desktop().running(QStringLiteral("numaleat.exe")));
 
         const InstalledState after = installedState();
@@ -783,7 +791,8 @@ private slots:
         QVERIFY(!program.window().isEmpty());
         // The uninstaller goes on from a copy of itself in the temporary folder.
         const Result started = wine({Uninstaller});
-        QCOMPARE(started.status, 0);
+        QVERIFY2(started.status == 0,
+                 qPrintable(QStringLiteral("status %1: %2").arg(started.status).arg(started.errors)));
         const Window confirm = waitForPage(UninstallCaption, QStringLiteral("Désinstaller ") + Caption);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(confirm.text(1038), QStringLiteral("Supprimer %1 de votre ordinateur.").arg(Caption));
@@ -809,7 +818,7 @@ private slots:
         QVERIFY(installedState().complete);
         // The uninstaller's window covers the program's: closed as from the task bar.
         closeProgramWindow();
-        QCOMPARE(program.exitStatus(), 0);
+        QCOMPARE(exitStatus(program), 0);
 
         click(waitForPage(UninstallCaption, QStringLiteral("Désinstaller ") + Caption),
               QStringLiteral("&Désinstaller"));
@@ -856,6 +865,10 @@ private slots:
         QStringList removedFiles = (m_before.files - after.files).values();
         addedFiles.sort();
         removedFiles.sort();
+        for (const QString &file : std::as_const(addedFiles))
+            qInfo("added: %s", qPrintable(file));
+        for (const QString &file : std::as_const(removedFiles))
+            qInfo("removed: %s", qPrintable(file));
         QCOMPARE(addedFiles, QStringList());
         QCOMPARE(removedFiles, QStringList());
 
@@ -869,6 +882,10 @@ private slots:
                 removed.append(entry);
         added.sort();
         removed.sort();
+        for (const QString &entry : std::as_const(added))
+            qInfo("added: %s", qPrintable(entry));
+        for (const QString &entry : std::as_const(removed))
+            qInfo("removed: %s", qPrintable(entry));
         QCOMPARE(added, QStringList());
         QCOMPARE(removed, QStringList());
         qInfo("%lld registry entries and %lld files and folders, as before the installation",
@@ -901,6 +918,7 @@ private:
     {
         int status = -1;
         QString output;
+        QString errors; // what Wine and the program wrote on standard error
     };
 
     struct Snapshot
@@ -941,9 +959,10 @@ private:
         if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit) {
             process.kill();
             process.waitForFinished();
-            return {-1, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
+            return {-1, {}, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
         }
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
     bool reg(const QStringList &arguments) const
@@ -977,11 +996,14 @@ private:
         return values;
     }
 
-    // What Wine writes for itself while programs run: the settings of the
-    // session (the mouse's) that Windows keeps only until it stops.
+    // What Wine keeps for itself while programs run, and only until it
+    // stops: the settings of the session (the mouse's), and a key for each
+    // desktop that its display driver has open, there or not when a snapshot
+    // is taken as the desktop's process runs or not.
     static bool isWinesOwn(const QString &entry)
     {
-        return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters"));
+        return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters")) ||
+            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{"));
     }
 
     static QSet<QString> registryEntriesUnder(const QSet<QString> &entries, const QString &key)
@@ -1074,7 +1096,9 @@ private:
         return now;
     }
 
-    Window waitForPage(const QString &caption, const QString &title)
+    // The page, once Windows shows it; `from`, the installer the test
+    // started, is described if it does not come.
+    Window waitForPage(const QString &caption, const QString &title, Program *from = nullptr)
     {
         Window found;
         Desktop now;
@@ -1092,6 +1116,9 @@ private:
             for (const Window &window : now.windows)
                 qInfo("shown: %s", qPrintable(window.texts().join(QStringLiteral(" | "))));
             qInfo("running: %s", qPrintable(now.processes.join(u' ')));
+            if (from)
+                qInfo("the installer %s; its standard error: %s", from->isRunning() ? "runs" : "has ended",
+                      qPrintable(from->standardError()));
             QTest::qFail(qPrintable(QStringLiteral("no page \"%1\" in \"%2\"").arg(title, caption)), __FILE__,
                          __LINE__);
         } else if (!waitForXWindow(caption == SetupCaption ? QStringLiteral("^Installation de 6 Num")
@@ -1160,6 +1187,7 @@ private:
         while (!condition()) {
             if (waiting.hasExpired(timeout))
                 return false;
+            QThread::msleep(20); // between two looks
         }
         return true;
     }
@@ -1235,7 +1263,17 @@ private:
     void quit(Program &program)
     {
         clickQuitter(program.window());
-        QCOMPARE(program.exitStatus(), 0);
+        QCOMPARE(exitStatus(program), 0);
+    }
+
+    // The program's exit status, once it has ended: under load Wine may take
+    // longer to end a program than Program waits at a time.
+    static int exitStatus(Program &program)
+    {
+        int status = -1;
+        for (int waits = 0; waits < StartTimeout / Timeout && status == -1; ++waits)
+            status = program.exitStatus();
+        return status;
     }
 
     void clickQuitter(const QString &window) const
@@ -1262,7 +1300,7 @@ private:
         if (program.window().isEmpty())
             return false;
         clickQuitter(program.window());
-        return program.exitStatus() == 0;
+        return exitStatus(program) == 0;
     }
 
     void startWine() const { wineserver({QStringLiteral("-p")}); }
