@@ -31,7 +31,6 @@
 
 #include <sys/prctl.h>
 
-#include <clocale>
 #include <locale.h>
 
 #include <csignal>
