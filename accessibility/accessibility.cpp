@@ -4,6 +4,7 @@
 #include "accessiblelineedit.h"
 #include "accessiblewindow.h"
 #include "drawannouncement.h"
+#include "drawtextevents.h"
 #include "focusbeforetext.h"
 #include "latebridge.h"
 
@@ -28,6 +29,7 @@ void Accessibility::install()
 {
     QAccessible::installFactory(&createInterface);
     FocusBeforeText::install();
+    DrawTextEvents::install();
     LateBridge::install();
 }
 

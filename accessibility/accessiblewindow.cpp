@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "accessiblewindow.h"
 
+#include "drawannouncement.h"
+
 #include <QWidget>
 
 AccessibleWindow::AccessibleWindow(QWidget *window)
@@ -25,4 +27,25 @@ QAccessibleInterface *AccessibleWindow::create(const QString &className, QObject
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     return widget->isWindow() ? new AccessibleWindow(widget) : nullptr;
+}
+
+int AccessibleWindow::childCount() const
+{
+    return QAccessibleWidget::childCount() + int(Announcement::of(widget()).size());
+}
+
+QAccessibleInterface *AccessibleWindow::child(int index) const
+{
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets)
+        return QAccessibleWidget::child(index);
+    return QAccessible::queryAccessibleInterface(Announcement::of(widget()).value(index - widgets));
+}
+
+int AccessibleWindow::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child)
+        return -1;
+    const int announcement = int(Announcement::of(widget()).indexOf(qobject_cast<Announcement *>(child->object())));
+    return announcement < 0 ? QAccessibleWidget::indexOfChild(child) : QAccessibleWidget::childCount() + announcement;
 }

@@ -8,6 +8,10 @@
 // meet it. Qt gives such a widget the role of a client area, which AT-SPI
 // calls a filler: Orca then finds no frame to read the title of, and Qt sends
 // no window activation for it. As a window its name is its title.
+//
+// Its children are its widgets, as Qt has them, then the announcements it
+// holds, which are no widgets: every object that names the window as its
+// parent is among the window's children.
 class AccessibleWindow : public QAccessibleWidget
 {
 public:
@@ -16,6 +20,10 @@ public:
     // The interface for `object`, asked for as its class `className`: a
     // window's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
+
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
 };
 
 #endif

@@ -1,22 +1,64 @@
 // SPDX-License-Identifier: MIT
 #include "drawannouncement.h"
 
+#include "drawtextevents.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <utility>
 
+Announcement::Announcement(const QString &text, QWidget *window)
+    : QObject(window),
+      m_text(text)
+{
+}
+
+QWidget *Announcement::window() const
+{
+    return static_cast<QWidget *>(parent());
+}
+
+void Announcement::show()
+{
+    QAccessibleEvent added(this, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&added);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    QTimer::singleShot(Lifetime, this, &Announcement::retire);
+}
+
+void Announcement::retire()
+{
+    QAccessibleEvent gone(this, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    deleteLater();
+}
+
+QList<Announcement *> Announcement::of(const QWidget *window)
+{
+    return window->findChildren<Announcement *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 DrawAnnouncement::DrawAnnouncement(QAbstractButton *drawButton, const QList<QLineEdit *> &boxes)
     : QObject(drawButton),
-      m_boxes(boxes.cbegin(), boxes.cend())
+      m_boxes(boxes.cbegin(), boxes.cend()),
+      m_boxEvents(new DrawTextEvents(boxes, this)),
+      m_merging(new QTimer(this))
 {
-    connect(drawButton, &QAbstractButton::clicked, this, &DrawAnnouncement::announce);
+    m_merging->setSingleShot(true);
+    m_merging->setInterval(MergeTime);
+    connect(m_merging, &QTimer::timeout, this, &DrawAnnouncement::announce);
+    // A button tells its release just before its click, in the same go.
+    connect(drawButton, &QAbstractButton::released, this, &DrawAnnouncement::drawBegins);
+    connect(drawButton, &QAbstractButton::clicked, this, &DrawAnnouncement::drawEnded);
     for (QLineEdit *box : boxes)
         connect(box, &QLineEdit::textChanged, this, [this] { m_written = true; });
 }
 
-QString DrawAnnouncement::text() const
+QString DrawAnnouncement::numbers() const
 {
     QStringList numbers;
     for (const QPointer<QLineEdit> &box : m_boxes) {
@@ -33,34 +75,48 @@ QWidget *DrawAnnouncement::window() const
     return button->window();
 }
 
-// A click that drew nothing (the window was going) leaves the boxes as they
-// were, and a draw that ended in a fatal error leaves empty boxes: nothing to
-// tell.
-void DrawAnnouncement::announce()
+void DrawAnnouncement::drawBegins()
 {
-    const bool written = std::exchange(m_written, false);
-    if (!written || !QAccessible::isActive() || text().isEmpty())
-        return;
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    m_boxEvents->begin();
 }
 
-AccessibleAnnouncement::AccessibleAnnouncement(DrawAnnouncement *announcement)
+// A click that drew nothing (the window was going) leaves the boxes as they
+// were: nothing new to tell. A draw that ended in a fatal error leaves empty
+// boxes, and the numbers of the draw before it are no longer shown.
+void DrawAnnouncement::drawEnded()
+{
+    m_boxEvents->end();
+    if (!std::exchange(m_written, false))
+        return;
+    m_numbers = numbers();
+    if (m_numbers.isEmpty())
+        m_merging->stop();
+    else
+        m_merging->start();
+}
+
+void DrawAnnouncement::announce()
+{
+    if (!m_numbers.isEmpty())
+        (new Announcement(std::exchange(m_numbers, QString()), window()))->show();
+}
+
+AccessibleAnnouncement::AccessibleAnnouncement(Announcement *announcement)
     : QAccessibleObject(announcement)
 {
 }
 
 QAccessibleInterface *AccessibleAnnouncement::create(const QString &className, QObject *object)
 {
-    if (className != u"DrawAnnouncement")
+    if (className != u"Announcement")
         return nullptr;
-    auto *announcement = qobject_cast<DrawAnnouncement *>(object);
+    auto *announcement = qobject_cast<Announcement *>(object);
     return announcement ? new AccessibleAnnouncement(announcement) : nullptr;
 }
 
-DrawAnnouncement *AccessibleAnnouncement::announcement() const
+Announcement *AccessibleAnnouncement::announcement() const
 {
-    return static_cast<DrawAnnouncement *>(object());
+    return static_cast<Announcement *>(object());
 }
 
 QAccessible::Role AccessibleAnnouncement::role() const

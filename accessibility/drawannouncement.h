@@ -7,42 +7,90 @@
 #include <QObject>
 #include <QPointer>
 
+class DrawTextEvents;
 class QAbstractButton;
 class QLineEdit;
+class QTimer;
+
+// The numbers of one draw as screen readers are told them: an accessible
+// notification among the window's children that takes no room on the
+// screen. Its text is fixed as the draw ends, and it stays for a while after
+// it has been shown, so that a screen reader that gets to it late, after
+// later draws, still reads that draw's numbers: one that asks an object that
+// has gone for its name reads an empty notification.
+class Announcement : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long an announcement stays once it has been shown.
+    static constexpr int Lifetime = 60'000;
+
+    Announcement(const QString &text, QWidget *window);
+
+    QString text() const { return m_text; }
+    QWidget *window() const;
+    // Has screen readers told of it, and has it go once its time is up.
+    void show();
+
+    // The announcements that `window` holds, in the order they were made.
+    static QList<Announcement *> of(const QWidget *window);
+
+private slots:
+    void retire();
+
+private:
+    const QString m_text;
+};
 
 // Tells screen readers the numbers of each draw once it is over, where the
-// focus is, with nothing new on the screen: an accessible notification that
-// is shown when the draw button has been clicked and has its handler behind
-// it, if the boxes were written since the last announcement. A screen reader
-// reads nothing by itself of a text that changes in a field without the focus.
+// focus is, with nothing new on the screen. A screen reader reads nothing by
+// itself of a text that changes in a field without the focus.
+//
+// While the draw runs, the boxes' own events are held back and summed up
+// once it is over (DrawTextEvents), so that a quick burst of draws does not
+// flood the screen reader. The numbers, read as the draw ends, are announced
+// once no other draw has followed for a moment: the draws of a quick burst,
+// each shown for less than that, come down to one announcement, of the last
+// draw, where a screen reader would otherwise queue them all and speak, one
+// after the other, the numbers of draws that are no longer on the screen.
 class DrawAnnouncement : public QObject
 {
     Q_OBJECT
 
 public:
+    // How long a draw's numbers wait for a following draw before they are
+    // announced: less than a key's echo takes to say.
+    static constexpr int MergeTime = 250;
+
     // Follows the clicks of `drawButton`, after whatever the button's earlier
     // connections do, and reads the numbers from `boxes`, in their order.
     DrawAnnouncement(QAbstractButton *drawButton, const QList<QLineEdit *> &boxes);
 
-    // What the screen reader is told: the boxes' texts, or nothing while a
-    // box is empty.
-    QString text() const;
-    QWidget *window() const;
+    // The boxes' texts in their order, or nothing while a box is empty.
+    QString numbers() const;
 
 private slots:
+    void drawBegins();
+    void drawEnded();
     void announce();
 
 private:
+    QWidget *window() const;
+
     QList<QPointer<QLineEdit>> m_boxes;
+    DrawTextEvents *m_boxEvents;
+    QTimer *m_merging;
+    QString m_numbers; // of the last draw, until they are announced
     bool m_written = false; // since the last click
 };
 
-// The notification as screen readers see it: a child of the window that is
-// not among its children, as it takes no room on the screen.
+// An announcement as screen readers see it: a notification named with its
+// numbers, a child of the window without a place on the screen.
 class AccessibleAnnouncement : public QAccessibleObject
 {
 public:
-    explicit AccessibleAnnouncement(DrawAnnouncement *announcement);
+    explicit AccessibleAnnouncement(Announcement *announcement);
 
     // The interface for `object`, asked for as its class `className`: an
     // announcement's own, or none.
@@ -57,7 +105,7 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
 
 private:
-    DrawAnnouncement *announcement() const;
+    Announcement *announcement() const;
 };
 
 #endif

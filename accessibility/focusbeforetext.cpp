@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "focusbeforetext.h"
 
+#include "updatehandlers.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QTimer>
@@ -46,20 +48,5 @@ void FocusBeforeText::update(QAccessibleEvent *event)
         return;
     if (type == QAccessible::Focus && source && source == s_arriving)
         focusMoved();
-    passOn(event);
-}
-
-// Qt has no public way to its bridge but updateAccessibility() with no
-// handler installed. Whatever handler is installed at that moment (this one,
-// or one installed after it that has handed the event on to it) is put back
-// straight after.
-void FocusBeforeText::passOn(QAccessibleEvent *event)
-{
-    if (s_next) {
-        s_next(event);
-        return;
-    }
-    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(current);
+    UpdateHandlers::passOn(s_next, event);
 }

@@ -35,9 +35,6 @@ protected:
 
 private:
     static void update(QAccessibleEvent *event);
-    // Hands `event` on as if this handler were not there: to the handler
-    // that was installed before it, or to Qt's own bridge.
-    static void passOn(QAccessibleEvent *event);
     static void focusMoved();
 
     static QAccessible::UpdateHandler s_next;

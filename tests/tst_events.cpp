@@ -317,25 +317,29 @@ private slots:
     }
 
     // Screen readers are told the draw's six numbers in box order once it is
-    // over, by an object that takes no room among the window's controls.
+    // over, by a notification among the window's children that takes no room
+    // on the screen; it keeps the numbers of its draw.
     void drawIsAnnouncedInBoxOrder()
     {
         const std::shared_ptr<NumAleat> window =
             startedWindow(std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({7, 7, 23, 41, 23, 2, 49, 15})));
-        auto *announcement = window->findChild<DrawAnnouncement *>();
-        QVERIFY(announcement);
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(announcement);
-        QVERIFY(accessible);
-        QCOMPARE(accessible->role(), QAccessible::Notification);
-        QCOMPARE(accessible->text(QAccessible::Name), QString());
+        QVERIFY(Announcement::of(window.get()).isEmpty());
 
         QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton);
 
+        QTRY_COMPARE(Announcement::of(window.get()).size(), 1);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(Announcement::of(window.get()).first());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Notification);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("07 23 41 02 49 15"));
+        QVERIFY(accessible->rect().isEmpty());
         QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
         QCOMPARE(accessible->parent(), windowAccessible);
-        QCOMPARE(windowAccessible->indexOfChild(accessible), -1);
-        QVERIFY(accessible->rect().isEmpty());
+        const int index = windowAccessible->indexOfChild(accessible);
+        QCOMPARE(index, windowAccessible->childCount() - 1);
+        QCOMPARE(windowAccessible->child(index), accessible);
+        window->findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("12"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("07 23 41 02 49 15"));
     }
 
     // Whatever a user typed or pasted into the boxes is emptied before the draw

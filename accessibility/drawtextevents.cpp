@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#include "drawtextevents.h"
+
+#include "updatehandlers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <utility>
+
+QAccessible::UpdateHandler DrawTextEvents::s_next = nullptr;
+DrawTextEvents *DrawTextEvents::s_drawing = nullptr;
+
+void DrawTextEvents::install()
+{
+    static bool installed = false;
+    if (std::exchange(installed, true))
+        return;
+    s_next = QAccessible::installUpdateHandler(&DrawTextEvents::update);
+}
+
+DrawTextEvents::DrawTextEvents(const QList<QLineEdit *> &boxes, QObject *parent)
+    : QObject(parent)
+{
+    for (QLineEdit *box : boxes)
+        m_boxes.append(Box{.box = box});
+}
+
+DrawTextEvents::~DrawTextEvents()
+{
+    if (s_drawing == this)
+        s_drawing = nullptr;
+}
+
+void DrawTextEvents::begin()
+{
+    if (m_drawing)
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    for (Box &before : m_boxes) {
+        QLineEdit *box = before.box;
+        before.held = box && box != focus;
+        if (!before.held)
+            continue;
+        before.text = box->text();
+        before.caret = box->cursorPosition();
+        before.selectionStart = box->selectionStart();
+        before.selectionLength = box->selectionLength();
+    }
+    m_drawing = true;
+    s_drawing = this;
+    // A draw that ends in a fatal error does not come back to its end(): the
+    // boxes are told as they are once the event loop runs again.
+    QTimer::singleShot(0, this, &DrawTextEvents::end);
+}
+
+void DrawTextEvents::end()
+{
+    if (!m_drawing)
+        return;
+    m_drawing = false;
+    if (s_drawing == this)
+        s_drawing = nullptr;
+    for (const Box &before : std::as_const(m_boxes))
+        if (before.held && before.box)
+            tellChanges(before);
+}
+
+// One event for the whole change of the text, as a screen reader that keeps
+// the text of an object it does not read needs it, then the caret and the
+// selection where they are not where they were.
+void DrawTextEvents::tellChanges(const Box &before)
+{
+    QLineEdit *box = before.box;
+    const QString text = box->text();
+    const int caret = box->cursorPosition();
+    if (text != before.text) {
+        if (before.text.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(box, 0, text);
+            inserted.setCursorPosition(caret);
+            QAccessible::updateAccessibility(&inserted);
+        } else if (text.isEmpty()) {
+            QAccessibleTextRemoveEvent removed(box, 0, before.text);
+            removed.setCursorPosition(caret);
+            QAccessible::updateAccessibility(&removed);
+        } else {
+            QAccessibleTextUpdateEvent updated(box, 0, before.text, text);
+            updated.setCursorPosition(caret);
+            QAccessible::updateAccessibility(&updated);
+        }
+    }
+    if (caret != before.caret) {
+        QAccessibleTextCursorEvent moved(box, caret);
+        QAccessible::updateAccessibility(&moved);
+    }
+    if (box->selectionStart() != before.selectionStart || box->selectionLength() != before.selectionLength) {
+        const int start = box->hasSelectedText() ? box->selectionStart() : caret;
+        QAccessibleTextSelectionEvent selected(box, start, start + box->selectionLength());
+        selected.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&selected);
+    }
+}
+
+bool DrawTextEvents::holds(const QObject *object) const
+{
+    for (const Box &box : m_boxes)
+        if (box.held && box.box == object)
+            return true;
+    return false;
+}
+
+void DrawTextEvents::update(QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        if (s_drawing && s_drawing->holds(event->object()))
+            return;
+        break;
+    default:
+        break;
+    }
+    UpdateHandlers::passOn(s_next, event);
+}
