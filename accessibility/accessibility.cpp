@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "accessibility.h"
 
+#include "accessiblelabel.h"
 #include "accessiblelineedit.h"
 #include "accessiblewindow.h"
 #include "drawannouncement.h"
 #include "drawtextevents.h"
 #include "focusbeforetext.h"
 #include "latebridge.h"
+#include "readabletext.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -20,6 +22,8 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
         return window;
     if (QAccessibleInterface *lineEdit = AccessibleLineEdit::create(className, object))
         return lineEdit;
+    if (QAccessibleInterface *label = AccessibleLabel::create(className, object))
+        return label;
     return AccessibleAnnouncement::create(className, object);
 }
 
@@ -31,6 +35,7 @@ void Accessibility::install()
     FocusBeforeText::install();
     DrawTextEvents::install();
     LateBridge::install();
+    ReadableText::install();
 }
 
 void Accessibility::announceDraws(QWidget &window)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "accessiblelineedit.h"
 
+#include "textattributes.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 
@@ -161,18 +163,19 @@ void AccessibleLineEdit::scrollToSubstring(int startIndex, int endIndex)
     lineEdit()->setCursorPosition(startIndex);
 }
 
-// A line edit has one font and one colour for all its text: no attributes,
-// over the whole text.
+// A line edit has one font and one colour for all its text: one run, over
+// the whole text, with the place after its last character.
 QString AccessibleLineEdit::attributes(int offset, int *startOffset, int *endOffset) const
 {
     const int count = characterCount();
+    offset = placeOf(offset);
     if (offset < 0 || offset > count) {
         *startOffset = *endOffset = -1;
         return {};
     }
     *startOffset = 0;
     *endOffset = count;
-    return {};
+    return TextAttributes::of(lineEdit(), lineEdit()->alignment());
 }
 
 void AccessibleLineEdit::deleteText(int startOffset, int endOffset)

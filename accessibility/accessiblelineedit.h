@@ -9,7 +9,9 @@ class QLineEdit;
 // A line edit as screen readers read it: Qt's own interface, but the text
 // comes as one run of attributes. Qt 6.4 gives every character a run of its
 // own and of no length, and Orca, which reads a line run by run, then speaks
-// only the first character of it: "3" for a box that shows "35".
+// only the first character of it: "3" for a box that shows "35". The run
+// carries the text's attributes (TextAttributes), where Qt's has none: a user
+// who asks for them hears the face, its size and weight, and the colours.
 //
 // Qt's interface is private, so this one is made from QLineEdit's public
 // side, for what the program's boxes are: plain text fields, never password

@@ -17,7 +17,69 @@
 #include <QStyle>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// WCAG 2's contrast ratio, from the colours' relative luminances.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a) + 0.05;
+    const double second = luminance(b) + 0.05;
+    return std::max(first, second) / std::min(first, second);
+}
+
+// The colours of a text as painted in `area` of `shot`: its background, the
+// colour most of the area has, and its ink, the colour that stands out most
+// against that.
+struct PaintedText
+{
+    QColor background;
+    QColor ink;
+    double contrast() const { return ::contrast(background, ink); }
+};
+
+PaintedText paintedText(const QImage &shot, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    PaintedText text;
+    text.background = QColor(std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                                 return a.second < b.second;
+                             })->first);
+    text.ink = text.background;
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
+        if (::contrast(QColor(*it), text.background) > text.contrast())
+            text.ink = QColor(*it);
+    return text;
+}
+
+// The application's palette as it was, once the test that changed it ends.
+class ApplicationPaletteKept
+{
+public:
+    ~ApplicationPaletteKept() { QApplication::setPalette(m_palette); }
+
+private:
+    QPalette m_palette = QApplication::palette();
+};
+
+QPalette darkPalette(QColor window, QColor base, QColor button, QColor text, QColor highlight)
+{
+    QPalette palette(text, button, button.lighter(), button.darker(), button, text, text, base, window);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, base);
+    return palette;
+}
+
+} // namespace
 
 class TestLayout : public QObject
 {
@@ -206,6 +268,77 @@ private slots:
         QCOMPARE(shot.pixelColor(88 + 2, 88 + 2), QColor(0, 255, 255));
     }
 
+    // The numbers and the labels can be read under any theme: measured on the
+    // window as it is painted, before and after a draw, each text stands at
+    // 4.5:1 or more against its background. The layout's own colours stay as
+    // they are, and under the style's own light palette so does the text.
+    void textIsReadableUnderEveryTheme_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("changedWhileShown");
+        QTest::addColumn<bool>("light");
+        const QPalette highContrast =
+            darkPalette(Qt::black, Qt::black, Qt::black, Qt::white, QColor(255, 255, 0));
+        // KDE's Breeze Dark, as a Plasma session hands it to Qt.
+        const QPalette breezeDark = darkPalette(QColor(42, 46, 50), QColor(27, 30, 32), QColor(49, 54, 59),
+                                                QColor(252, 252, 252), QColor(61, 174, 233));
+        QTest::newRow("the style's own") << QApplication::style()->standardPalette() << false << true;
+        QTest::newRow("dark, high contrast") << highContrast << false << false;
+        QTest::newRow("dark, high contrast, set while shown") << highContrast << true << false;
+        QTest::newRow("Breeze Dark") << breezeDark << false << false;
+    }
+
+    void textIsReadableUnderEveryTheme()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, changedWhileShown);
+        QFETCH(bool, light);
+        const ApplicationPaletteKept kept;
+        if (!changedWhileShown)
+            QApplication::setPalette(palette);
+        const std::shared_ptr<NumAleat> themed = NumAleat::make();
+        themed->show();
+        QVERIFY(QTest::qWaitForWindowExposed(themed.get()));
+        if (changedWhileShown)
+            QApplication::setPalette(palette);
+        const auto box = [&](int i) { return themed->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i)); };
+        for (int i = 0; i < 6; ++i)
+            box(i)->setText(QStringLiteral("48"));
+
+        for (const QColor boxColour : {QColor(255, 255, 0), QColor(0, 255, 0)}) {
+            QImage shot;
+            QTRY_VERIFY((shot = themed->grab().toImage(),
+                         paintedText(shot, box(5)->geometry().adjusted(4, 4, -4, -4)).background == boxColour));
+            QCOMPARE(shot.pixelColor(2, 2), QColor(192, 0, 0));
+            for (int i = 0; i < 6; ++i) {
+                const PaintedText number = paintedText(shot, box(i)->geometry().adjusted(4, 4, -4, -4));
+                QCOMPARE(number.background, boxColour);
+                QVERIFY2(number.contrast() >= 4.5, qPrintable(QStringLiteral("box %1: %2 on %3, %4:1")
+                                                                  .arg(i)
+                                                                  .arg(number.ink.name(), number.background.name())
+                                                                  .arg(number.contrast(), 0, 'f', 2)));
+                if (light)
+                    QCOMPARE(number.ink, palette.color(QPalette::Text));
+            }
+            for (const auto &[name, background] : {std::pair("Label2", QColor(192, 192, 255)),
+                                                   std::pair("Label1", QColor(0, 255, 255))}) {
+                const QWidget *label = themed->findChild<QLabel *>(QLatin1String(name));
+                const PaintedText text = paintedText(shot, label->geometry());
+                QCOMPARE(text.background, background);
+                QVERIFY2(text.contrast() >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                                                                 .arg(QLatin1String(name), text.ink.name(),
+                                                                      text.background.name())
+                                                                 .arg(text.contrast(), 0, 'f', 2)));
+            }
+            if (light) {
+                QCOMPARE(paintedText(shot, themed->findChild<QLabel *>(QStringLiteral("Label2"))->geometry()).ink,
+                         palette.color(QPalette::WindowText));
+                QVERIFY(!box(0)->palette().isBrushSet(QPalette::Active, QPalette::Text));
+            }
+            themed->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        }
+    }
+
     void icon_data()
     {
         QTest::addColumn<int>("size");
@@ -277,18 +410,61 @@ private slots:
         if (auto *box = qobject_cast<QLineEdit *>(control(name))) {
             box->setText(QStringLiteral("07"));
             QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("07"));
-            // The text is one run, so that a screen reader reads it whole.
-            QAccessibleTextInterface *text = accessible->textInterface();
-            QVERIFY(text);
-            for (int offset : {0, 1, 2}) {
-                int start = -1;
-                int end = -1;
-                QCOMPARE(text->attributes(offset, &start, &end), QString());
-                QCOMPARE(std::pair(start, end), std::pair(0, 2));
-            }
-            QCOMPARE(text->text(0, 2), QStringLiteral("07"));
             box->clear();
         }
+    }
+
+    // What a screen reader reads of each text through its text interface:
+    // the text whole, one run of attributes over it, from any place in it,
+    // the caret's included (-2): the face shown, its size and weight, the
+    // colours it is painted in and on, its alignment.
+    void textAttributes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("attributes");
+        const QString box = QStringLiteral("font-family:URW Bookman;font-size:24pt;font-weight:600;font-style:normal;"
+                                           "color:rgb(0,0,0);background-color:rgb(255,255,0);text-align:center;");
+        const QString label = QStringLiteral("font-family:Nimbus Sans;font-size:8.25pt;font-weight:700;"
+                                             "font-style:normal;color:rgb(0,0,0);background-color:%1;"
+                                             "text-align:center;");
+        QTest::newRow("Text1(0), empty") << "Text1_0" << QString() << box;
+        QTest::newRow("Text1(5), typed") << "Text1_5" << "49" << box;
+        QTest::newRow("Label2") << "Label2" << "Statistiques hebdos sur www.fdj.fr" << label.arg("rgb(192,192,255)");
+        QTest::newRow("Label1") << "Label1" << "Que la chance soit au rendez-vous" << label.arg("rgb(0,255,255)");
+    }
+
+    void textAttributes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, attributes);
+        QWidget *widget = control(name);
+        auto *box = qobject_cast<QLineEdit *>(widget);
+        if (box)
+            box->setText(text);
+        QAccessibleTextInterface *readable = QAccessible::queryAccessibleInterface(widget)->textInterface();
+        QVERIFY(readable);
+        QCOMPARE(readable->characterCount(), text.size());
+        QCOMPARE(readable->text(0, readable->characterCount()), text);
+        for (int offset : {0, int(text.size()) / 2, int(text.size()), -2}) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(readable->attributes(offset, &start, &end), attributes);
+            QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+        }
+        // Each character stands where it is painted, left to right.
+        widget->repaint();
+        QRect previous;
+        for (int offset = 0; offset < text.size(); ++offset) {
+            const QRect character = readable->characterRect(offset);
+            QVERIFY(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(character));
+            QVERIFY(character.left() >= previous.right());
+            QCOMPARE(readable->offsetAtPoint(character.center()), offset);
+            previous = character;
+        }
+        if (box)
+            box->clear();
     }
 
     // A screen reader meets a window with a title bar to read, not a filler.
@@ -299,6 +475,34 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::Window);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("6 Numéros sur 49"));
         QCOMPARE(accessible->childCount(), 10);
+    }
+
+    // Every object of the window's tree, the draw's announcement included,
+    // is among the children of the object it names as its parent, at the
+    // index it is found at.
+    void everyObjectIsAmongItsParentsChildren()
+    {
+        const std::shared_ptr<NumAleat> drawn = NumAleat::make();
+        Accessibility::announceDraws(*drawn);
+        drawn->show();
+        drawn->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(drawn.get());
+        QTRY_COMPARE(root->childCount(), 11);
+        QCOMPARE(root->child(10)->role(), QAccessible::Notification);
+        QList<QAccessibleInterface *> parents{root};
+        int objects = 0;
+        while (!parents.isEmpty()) {
+            QAccessibleInterface *parent = parents.takeFirst();
+            for (int i = 0; i < parent->childCount(); ++i) {
+                QAccessibleInterface *child = parent->child(i);
+                QVERIFY(child);
+                QCOMPARE(child->parent(), parent);
+                QCOMPARE(parent->indexOfChild(child), i);
+                parents.append(child);
+                ++objects;
+            }
+        }
+        QCOMPARE(objects, 11);
     }
 
     void identityAndLanguage()
