@@ -7,6 +7,7 @@
 #include "drawannouncement.h"
 #include "drawtextevents.h"
 #include "focusbeforetext.h"
+#include "focusringstyle.h"
 #include "latebridge.h"
 #include "readabletext.h"
 
@@ -36,6 +37,7 @@ void Accessibility::install()
     DrawTextEvents::install();
     LateBridge::install();
     ReadableText::install();
+    FocusRingStyle::install();
 }
 
 void Accessibility::announceDraws(QWidget &window)

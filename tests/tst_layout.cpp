@@ -339,6 +339,71 @@ private slots:
         }
     }
 
+    // The keyboard focus shows on each control as a ring along the inside of
+    // its edge, of one colour that stands at 3:1 or more against the window
+    // around the control and against the control's face next to it; the
+    // window around it keeps its colour, and the ring goes with the focus.
+    void focusRingStandsOut_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<QString>("name");
+        const QPalette highContrast = darkPalette(Qt::black, Qt::black, Qt::black, Qt::white, QColor(255, 255, 0));
+        for (const auto &[theme, palette] : {std::pair("the style's own", QApplication::style()->standardPalette()),
+                                             std::pair("dark, high contrast", highContrast)})
+            for (const QString &name : boxNames() + QStringList{"Command1", "Command2"})
+                QTest::addRow("%s, %s", qPrintable(name), theme) << palette << name;
+    }
+
+    void focusRingStandsOut()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(QString, name);
+        const ApplicationPaletteKept kept;
+        QApplication::setPalette(palette);
+        const std::shared_ptr<NumAleat> shown = NumAleat::make();
+        shown->show();
+        QApplication::setActiveWindow(shown.get());
+        QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+        QWidget *focused = shown->findChild<QWidget *>(name);
+        // Moved by the keyboard, as a user without a mouse does.
+        for (int tabs = 0; QApplication::focusWidget() != focused && tabs < 8; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        const QRect edge = focused->geometry();
+        const QRect inside = edge.adjusted(2, 2, -2, -2);
+        QImage shot;
+        QTRY_VERIFY((shot = shown->grab().toImage(), shot.pixelColor(edge.topLeft()) == shot.pixelColor(edge.bottomRight())));
+
+        const QColor ring = shot.pixelColor(edge.topLeft());
+        double leastAround = 21;
+        QHash<QRgb, int> face; // next to the ring, where a field's caret crosses it too
+
+        for (int y = edge.top() - 1; y <= edge.bottom() + 1; ++y)
+            for (int x = edge.left() - 1; x <= edge.right() + 1; ++x) {
+                const QPoint at(x, y);
+                const QColor colour = shot.pixelColor(at);
+                if (!edge.contains(at)) {
+                    QCOMPARE(colour, QColor(192, 0, 0));
+                    leastAround = std::min(leastAround, contrast(ring, colour));
+                } else if (!inside.contains(at)) {
+                    QCOMPARE(colour, ring);
+                } else if (!inside.adjusted(1, 1, -1, -1).contains(at)) {
+                    ++face[colour.rgb()];
+                }
+            }
+        double leastFace = 21;
+        for (auto it = face.keyValueBegin(); it != face.keyValueEnd(); ++it)
+            if (it->second >= 4)
+                leastFace = std::min(leastFace, contrast(ring, QColor(it->first)));
+        qInfo("ring %s: %.2f:1 against the window, at least %.2f:1 against the face", qPrintable(ring.name()),
+              leastAround, leastFace);
+        QVERIFY(leastAround >= 3.0);
+        QVERIFY(leastFace >= 3.0);
+
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QTRY_VERIFY(shown->grab().toImage().pixelColor(edge.left() + 1, edge.center().y()) != ring);
+    }
+
     void icon_data()
     {
         QTest::addColumn<int>("size");
