@@ -17,7 +17,9 @@ from orca import debug
 settings_folder, debug_log = sys.argv[1:3]
 debug.debugLevel = debug.LEVEL_ALL
 debug.eventDebugLevel = debug.LEVEL_OFF
-debug.debugFile = open(debug_log, "w")
+# Written line by line, so that a test reads what Orca made of the events
+# that came before what it has just said.
+debug.debugFile = open(debug_log, "w", buffering=1)
 
 from orca import orca
 

@@ -6,11 +6,17 @@
 // output module that writes each utterance to a file instead of speaking it,
 // and Orca with settings of its own; then the program, driven by real keys and
 // clicks (xdotool). Each step must make Orca say its words, no more.
+#include "screendigits.h"
+#include "xcbplumbing.h"
 #include "xsession.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <memory>
@@ -29,6 +35,12 @@ constexpr int SpeechTimeout = 30'000;
 
 // "Tirage" in the window's client area, at 96 dots per inch.
 const QPoint DrawButtonCentre(136 + 24, 112 + 12);
+
+// Box i in the window's client area.
+QRect boxInWindow(int i)
+{
+    return QRect(8 + 64 * i, 32, 49, 49);
+}
 
 // The environment of the desktop's programs: a home and a runtime folder in
 // the test's folder, and France's French.
@@ -245,6 +257,67 @@ private:
     bool m_ready = false;
 };
 
+// Waits until the program has read every key and click that the X server
+// had for it: it answers a ping (EWMH's _NET_WM_PING) as it reads it, after
+// the input sent before it, and acts on that input in the same go.
+bool programHasReadItsInput(const XServer &server, const QString &window)
+{
+    xcb_connection_t *connection = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
+    const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection))
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::uint32_t answers = XCB_EVENT_MASK_STRUCTURE_NOTIFY; // as Qt sends its answer to the root window
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &answers);
+    const auto [protocols, ping] = Xcb::atoms<2>(connection, {"WM_PROTOCOLS", "_NET_WM_PING"});
+    static std::uint32_t pings = 0;
+    const std::uint32_t stamp = ++pings;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window.toUInt();
+    message.type = protocols;
+    message.data.data32[0] = ping;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = message.window;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    const QDeadlineTimer deadline(Timeout);
+    while (!deadline.hasExpired()) {
+        pollfd answer{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&answer, 1, int(deadline.remainingTime()));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            const auto free = qScopeGuard([&] { std::free(event); });
+            const auto *pong = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && pong->data.data32[0] == ping
+                && pong->data.data32[1] == stamp)
+                return true;
+        }
+        if (xcb_connection_has_error(connection))
+            return false;
+    }
+    return false;
+}
+
+// The digits as the program draws them on green, learnt on an X server of
+// their own, without a screen reader to hear the typing: the program is
+// started there, draws once, and has every digit typed into its boxes.
+void learnDigitsOnGreen(DigitGlyphs *digits)
+{
+    const XServer server(QSize(1024, 768));
+    QVERIFY(server.isRunning());
+    const Openbox openbox(server);
+    QVERIFY(openbox.isRunning());
+    QTemporaryDir home;
+    QProcessEnvironment environment = desktopEnvironment(server, home.path());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    Program program(server, QStringLiteral(NUMALEAT_BINARY), environment);
+    QVERIFY(!program.window().isEmpty());
+    const QPoint client = program.geometry().topLeft();
+    server.click(client + DrawButtonCentre);
+    learnDigits(server, [&](int i) { return boxInWindow(i).translated(client); }, StartTimeout, nullptr, digits);
+}
+
 } // namespace
 
 class TestScreenReader : public QObject
@@ -253,6 +326,7 @@ class TestScreenReader : public QObject
 
     std::unique_ptr<ScreenReaderDesktop> desktop;
     QStringList drawn; // the numbers of the last draw, as Orca said them
+    DigitGlyphs digits; // as the program draws them in a drawn box
 
     // `expected` as a pattern: its words for themselves, the placeholders for
     // what they stand for.
@@ -287,9 +361,69 @@ class TestScreenReader : public QObject
             server.press({action});
     }
 
+    // Takes the program through `action`, then checks that Orca says
+    // `words`, no more and no less.
+    void verifySpeech(const QString &action, const QStringList &words)
+    {
+        QVERIFY(desktop->program());
+        perform(action);
+        const QStringList heard = desktop->spoken().next(words.size());
+        QVERIFY2(heard.size() == words.size(),
+                 qPrintable(QStringLiteral("heard \"%1\", not \"%2\"").arg(heard.join(u" | "), words.join(u" | "))));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QRegularExpressionMatch match = pattern(words.at(i)).match(heard.at(i));
+            QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("heard \"%1\", not \"%2\" (numbers drawn: %3)")
+                                                      .arg(heard.at(i), words.at(i), drawn.join(u' '))));
+            if (words.at(i).contains(DrawnNumbers))
+                QVERIFY2(takeDraw(match), qPrintable(heard.at(i)));
+        }
+    }
+
+    // The six numbers that the boxes show on the screen now.
+    QString numbersOnScreen()
+    {
+        const QImage shot = desktop->server().screenshot();
+        const QPoint client = desktop->program()->geometry().topLeft();
+        QStringList numbers;
+        for (int i = 0; i < 6; ++i) {
+            int number = 0;
+            readNumber(shot, boxInWindow(i).translated(client), digits, &number);
+            if (QTest::currentTestFailed()) {
+                shot.save(QStringLiteral(TEST_OUTPUT_DIR "/screenreader-unread.png"));
+                return {};
+            }
+            numbers.append(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
+        }
+        return numbers.join(u' ');
+    }
+
+    // What Orca has told itself of the program since `from` (a size of its
+    // debug log): every event it was sent, as its event manager notes it.
+    QStringList orcaEventsSince(qint64 from) const
+    {
+        QFile log(desktop->folder() + QStringLiteral("/orca-debug.txt"));
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+            return {};
+        QStringList events;
+        static const QRegularExpression received(QStringLiteral("EVENT MANAGER: (object:\\S+ for .*)$"));
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            const QRegularExpressionMatch event = received.match(QString::fromUtf8(line));
+            if (event.hasMatch())
+                events.append(event.captured(1));
+            else if (line.contains("DELUGE"))
+                events.append(QStringLiteral("DELUGE"));
+        }
+        return events;
+    }
+
+    qint64 orcaLogSize() const { return QFileInfo(desktop->folder() + QStringLiteral("/orca-debug.txt")).size(); }
+
 private slots:
     void initTestCase()
     {
+        learnDigitsOnGreen(&digits);
+        if (QTest::currentTestFailed())
+            return;
         desktop = std::make_unique<ScreenReaderDesktop>();
         if (!desktop->isReady())
             desktop->keepFolder();
@@ -312,7 +446,17 @@ private slots:
         const auto box = [](int n) { return QStringLiteral("Numéro %1 texte.").arg(n); };
         const auto number = [](int n) { return QStringLiteral("%1 sélectionné.").arg(NumberOfBox.arg(n)); };
 
+        // Orca's "read text attributes": the face, its size and weight, the
+        // alignment, and the colours by their names.
+        const auto attributes = [](const QString &background) {
+            return QStringList{QStringLiteral("taille: 24"), QStringLiteral("famille: URW Bookman"),
+                               QStringLiteral("gras"), QStringLiteral("justification: centre"),
+                               QStringLiteral("couleur d’avant-plan: noir"),
+                               QStringLiteral("couleur d’arrière-plan: %1").arg(background)};
+        };
+
         QTest::newRow("the window appears") << QString() << QStringList{title + QStringLiteral(" cadre."), box(1)};
+        QTest::newRow("Insert+F in the empty box 1") << "Insert+f" << attributes(QStringLiteral("jaune"));
         for (int n = 2; n <= 6; ++n)
             QTest::addRow("Tab onto box %d", n) << "Tab" << QStringList{tab, box(n)};
         QTest::newRow("Tab onto Tirage") << "Tab" << QStringList{tab, tirage};
@@ -320,34 +464,121 @@ private slots:
         QTest::newRow("Space on Tirage") << "space" << QStringList{QStringLiteral("espace"), announcement};
         // The focus has stayed on Tirage.
         QTest::newRow("Tab onto Quitter") << "Tab" << QStringList{tab, quitter};
-        for (int n = 1; n <= 6; ++n)
+        for (int n = 1; n <= 6; ++n) {
             QTest::addRow("Tab onto box %d after the draw", n) << "Tab" << QStringList{tab, box(n), number(n)};
+            if (n == 1)
+                QTest::newRow("Insert+F in the drawn box 1") << "Insert+f" << attributes(QStringLiteral("vert citron"));
+        }
         QTest::newRow("Tab onto Tirage again") << "Tab" << QStringList{tab, tirage};
         QTest::newRow("Enter on Tirage") << "Return" << QStringList{QStringLiteral("entrée"), announcement};
         // With the focus on the button already: a click that moved it there
         // would have Orca say the button's name or not, as the pointer's press
         // and the focus reach it first or second.
         QTest::newRow("a click on Tirage") << "click Tirage" << QStringList{announcement};
-        QTest::newRow("Tab onto Quitter after the click") << "Tab" << QStringList{tab, quitter};
-        QTest::newRow("Space on Quitter") << "space" << QStringList{QStringLiteral("espace")};
     }
 
     void speaks()
     {
         QFETCH(QString, action);
         QFETCH(QStringList, words);
+        verifySpeech(action, words);
+    }
+
+    // A quick burst of draws, the focus on Tirage: Orca echoes the keys and
+    // says the numbers of one draw or more, each read as that draw ended,
+    // the last of them those that the screen shows once the burst is over.
+    // The boxes send Orca no more than a text change each a draw, and Orca
+    // drops nothing for a flood of events.
+    void burstsEndWithTheNumbersShown_data()
+    {
+        QTest::addColumn<QStringList>("input"); // xdotool's command
+        QTest::addColumn<QString>("echo"); // Orca's for each of them
+        const QStringList spaces(10, QStringLiteral("space"));
+        QTest::newRow("ten Space presses 60 ms apart")
+            << QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + spaces << "espace";
+        QTest::newRow("ten Space presses 150 ms apart")
+            << QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} + spaces << "espace";
+        QTest::newRow("ten clicks 100 ms apart")
+            << QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("10"),
+                           QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")}
+            << QString();
+    }
+
+    void burstsEndWithTheNumbersShown()
+    {
+        QFETCH(QStringList, input);
+        QFETCH(QString, echo);
+        constexpr int Draws = 10;
         QVERIFY(desktop->program());
-        perform(action);
-        const QStringList heard = desktop->spoken().next(words.size());
-        QVERIFY2(heard.size() == words.size(),
-                 qPrintable(QStringLiteral("heard \"%1\", not \"%2\"").arg(heard.join(u" | "), words.join(u" | "))));
-        for (qsizetype i = 0; i < words.size(); ++i) {
-            const QRegularExpressionMatch match = pattern(words.at(i)).match(heard.at(i));
-            QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("heard \"%1\", not \"%2\" (numbers drawn: %3)")
-                                                      .arg(heard.at(i), words.at(i), drawn.join(u' '))));
-            if (words.at(i).contains(DrawnNumbers))
-                QVERIFY2(takeDraw(match), qPrintable(heard.at(i)));
+        const XServer &server = desktop->server();
+        const qint64 logStart = orcaLogSize();
+        if (input.first() == u"click") { // on Tirage
+            const QPoint at = desktop->program()->geometry().topLeft() + DrawButtonCentre;
+            input = QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())} + input;
         }
+        server.run(QStringLiteral("xdotool"), input, StartTimeout);
+        QVERIFY(programHasReadItsInput(server, desktop->program()->window()));
+
+        // Until Orca says the numbers shown, once the program has drawn for
+        // all of the burst: the last draw's numbers are what Orca says last.
+        const QRegularExpression announced(
+            QStringLiteral("notification ((\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d))\\."));
+        QStringList heard;
+        QString shown;
+        const QDeadlineTimer deadline(SpeechTimeout);
+        while (!deadline.hasExpired()) {
+            const QStringList more = desktop->spoken().next(1, int(deadline.remainingTime()));
+            heard += more;
+            const QRegularExpressionMatch last = announced.match(heard.value(heard.size() - 1));
+            if (more.isEmpty() || !last.hasMatch())
+                continue;
+            shown = numbersOnScreen();
+            QVERIFY(!QTest::currentTestFailed());
+            if (last.captured(1) == shown)
+                break;
+        }
+        QVERIFY2(!heard.isEmpty() && heard.last() == QStringLiteral("notification %1.").arg(shown),
+                 qPrintable(QStringLiteral("heard \"%1\", the screen showing %2").arg(heard.join(u" | "), shown)));
+        int echoes = 0;
+        int announcements = 0;
+        for (const QString &utterance : std::as_const(heard)) {
+            const QRegularExpressionMatch numbers = announced.match(utterance);
+            if (numbers.hasMatch()) {
+                QVERIFY2(takeDraw(numbers), qPrintable(utterance));
+                ++announcements;
+            } else {
+                QVERIFY2(!echo.isEmpty() && utterance == echo, qPrintable(heard.join(u" | ")));
+                ++echoes;
+            }
+        }
+        QVERIFY(echoes <= Draws);
+
+        const QStringList events = orcaEventsSince(logStart);
+        QVERIFY2(!events.contains(QStringLiteral("DELUGE")), "Orca was flooded");
+        const qsizetype ofBoxes = std::count_if(events.cbegin(), events.cend(), [](const QString &event) {
+            return event.contains(QStringLiteral(" for [text | Numéro "));
+        });
+        qInfo("heard %d announcement(s) and %d echoes; Orca was sent %lld events, %lld of them of the boxes: "
+              "%.1f a draw",
+              announcements, echoes, qlonglong(events.size()), qlonglong(ofBoxes), double(ofBoxes) / Draws);
+        QVERIFY2(ofBoxes <= 12 * Draws, qPrintable(QStringLiteral("%1 events of the boxes").arg(ofBoxes)));
+    }
+
+    // After the bursts the window reads as before, and Quitter ends it.
+    void speaksAfterTheBursts_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("Tab onto Quitter after the bursts")
+            << "Tab" << QStringList{QStringLiteral("tabulation"), QStringLiteral("Quitter bouton.")};
+        QTest::newRow("Space on Quitter") << "space" << QStringList{QStringLiteral("espace")};
+    }
+
+    void speaksAfterTheBursts()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, words);
+        verifySpeech(action, words);
     }
 
     // "Quitter" ends the program as it does without a screen reader, and Orca
