@@ -521,8 +521,7 @@ private slots:
 
         // Until Orca says the numbers shown, once the program has drawn for
         // all of the burst: the last draw's numbers are what Orca says last.
-        const QRegularExpression announced(
-            QStringLiteral("notification ((\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d))\\."));
+        const QRegularExpression announced = pattern(QStringLiteral("notification %1.").arg(DrawnNumbers));
         QStringList heard;
         QString shown;
         const QDeadlineTimer deadline(SpeechTimeout);
@@ -534,7 +533,7 @@ private slots:
                 continue;
             shown = numbersOnScreen();
             QVERIFY(!QTest::currentTestFailed());
-            if (last.captured(1) == shown)
+            if (last.capturedTexts().mid(1).join(u' ') == shown)
                 break;
         }
         QVERIFY2(!heard.isEmpty() && heard.last() == QStringLiteral("notification %1.").arg(shown),
