@@ -301,7 +301,8 @@ bool programHasReadItsInput(const XServer &server, const QString &window)
 
 // The digits as the program draws them on green, learnt on an X server of
 // their own, without a screen reader to hear the typing: the program is
-// started there, draws once, and has every digit typed into its boxes.
+// started there, draws until its boxes are green, and has every digit typed
+// into its boxes. The typed screenshots are kept in the build folder.
 void learnDigitsOnGreen(DigitGlyphs *digits)
 {
     const XServer server(QSize(1024, 768));
@@ -314,8 +315,18 @@ void learnDigitsOnGreen(DigitGlyphs *digits)
     Program program(server, QStringLiteral(NUMALEAT_BINARY), environment);
     QVERIFY(!program.window().isEmpty());
     const QPoint client = program.geometry().topLeft();
-    server.click(client + DrawButtonCentre);
-    learnDigits(server, [&](int i) { return boxInWindow(i).translated(client); }, StartTimeout, nullptr, digits);
+    const QPoint insideBox5 = boxInWindow(5).translated(client).topLeft() + QPoint(5, 5);
+    // A click that reaches the window before it takes input draws nothing:
+    // it is made again.
+    QTRY_VERIFY_WITH_TIMEOUT((server.click(client + DrawButtonCentre),
+                              server.screenshot().pixelColor(insideBox5) == QColor(0, 255, 0)),
+                             StartTimeout);
+    learnDigits(
+        server, [&](int i) { return boxInWindow(i).translated(client); }, StartTimeout,
+        [&](int round, const QImage &typed) {
+            typed.copy(program.geometry()).save(QStringLiteral(TEST_OUTPUT_DIR "/screenreader-typed-%1.png").arg(round + 1));
+        },
+        digits);
 }
 
 } // namespace
@@ -357,8 +368,30 @@ class TestScreenReader : public QObject
         const XServer &server = desktop->server();
         if (action == u"click Tirage")
             server.click(desktop->program()->geometry().topLeft() + DrawButtonCentre);
+        else if (action.startsWith(u"Insert+"))
+            pressWithOrcaModifier(action.sliced(7));
         else if (!action.isEmpty())
             server.press({action});
+    }
+
+    // An Orca command, Insert held with another key, pressed as a user does:
+    // the key once Orca has taken in the Insert. Orca takes a key for itself
+    // only if it answers the key's notice in time, which it cannot while it
+    // is still busy with what it was told before; the key then reaches the
+    // program (an "f" typed into a box).
+    void pressWithOrcaModifier(const QString &key)
+    {
+        const XServer &server = desktop->server();
+        const qint64 from = orcaLogSize();
+        server.run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Insert")});
+        const bool taken = waitFor([&] {
+            QFile log(desktop->folder() + QStringLiteral("/orca-debug.txt"));
+            return log.open(QIODevice::ReadOnly) && log.seek(from)
+                   && log.readAll().contains("^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Insert'");
+        });
+        server.press({key});
+        server.run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Insert")});
+        QVERIFY2(taken, "Orca did not take in the Insert key");
     }
 
     // Takes the program through `action`, then checks that Orca says
