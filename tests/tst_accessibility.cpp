@@ -3,9 +3,11 @@
 // stands among other handlers of Qt's accessibility events, and the windows
 // it serves, alive and going.
 #include "accessibility.h"
+#include "drawannouncement.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -67,6 +69,44 @@ int runHandlerOrder(const QString &order)
 class WindowOfItsOwn : public QWidget
 {
     Q_OBJECT
+};
+
+// The draw button and the six boxes of the program's form, by their names,
+// with a draw of its own: each click writes the next numbers of `draws`.
+class Form : public QWidget
+{
+public:
+    explicit Form(QStringList draws)
+        : m_draws(std::move(draws))
+    {
+        button = new QPushButton(QStringLiteral("Tirage"), this);
+        button->setObjectName(QStringLiteral("Command1"));
+        for (int i = 0; i < 6; ++i) {
+            boxes.append(new QLineEdit(this));
+            boxes.last()->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        }
+        connect(button, &QPushButton::clicked, this, [this] {
+            const QStringList numbers = m_draws.takeFirst().split(u' ');
+            for (int i = 0; i < 6; ++i)
+                boxes[i]->setText(numbers.value(i));
+        });
+        Accessibility::announceDraws(*this);
+    }
+
+    QStringList announced() const
+    {
+        QStringList texts;
+        for (const Announcement *announcement : Announcement::of(this))
+            texts.append(QAccessible::queryAccessibleInterface(const_cast<Announcement *>(announcement))
+                             ->text(QAccessible::Name));
+        return texts;
+    }
+
+    QPushButton *button;
+    QList<QLineEdit *> boxes;
+
+private:
+    QStringList m_draws;
 };
 
 // A child that, as it goes, asks for its window's interface, as Qt's own
@@ -146,6 +186,52 @@ private slots:
         Accessibility::announceDraws(form);
         QCOMPARE(button->children().size(), 1);
         QCOMPARE(button->children().constFirst()->metaObject()->className(), "DrawAnnouncement");
+    }
+
+    // The numbers of a draw are announced once no other draw has followed it
+    // for a moment; the draws of a burst come down to an announcement of the
+    // last, with its numbers as they were when it ended, whatever the boxes
+    // show afterwards. A draw that leaves a box empty (a fatal error) is not
+    // announced, nor is the one it interrupted.
+    void drawsAreAnnouncedOnceABurstIsOver_data()
+    {
+        QTest::addColumn<QStringList>("draws");
+        QTest::addColumn<QList<int>>("pauses"); // after each draw, in milliseconds
+        QTest::addColumn<QStringList>("announced");
+        const QString first = QStringLiteral("07 23 41 02 49 15");
+        const QString second = QStringLiteral("11 12 13 14 15 16");
+        const QString third = QStringLiteral("31 32 33 34 35 36");
+        QTest::newRow("one draw") << QStringList{first} << QList<int>{0} << QStringList{first};
+        QTest::newRow("two in a burst") << QStringList{first, second} << QList<int>{0, 0} << QStringList{second};
+        QTest::newRow("three in a burst") << QStringList{first, second, third} << QList<int>{0, 100, 0}
+                                          << QStringList{third};
+        QTest::newRow("two apart") << QStringList{first, second} << QList<int>{DrawAnnouncement::MergeTime + 100, 0}
+                                   << QStringList{first, second};
+        QTest::newRow("a draw cut short") << QStringList{first, QStringLiteral("11 12 13")} << QList<int>{0, 0}
+                                          << QStringList{};
+    }
+
+    void drawsAreAnnouncedOnceABurstIsOver()
+    {
+        QFETCH(QStringList, draws);
+        QFETCH(QList<int>, pauses);
+        QFETCH(QStringList, announced);
+        Form form(draws);
+        form.show();
+        QElapsedTimer sinceTheLastDraw;
+        for (int pause : pauses) {
+            form.button->click();
+            sinceTheLastDraw.start();
+            QTest::qWait(pause);
+        }
+        // Until the last draw's time to be announced is over, and the event
+        // loop has run after it.
+        QTRY_VERIFY(sinceTheLastDraw.hasExpired(DrawAnnouncement::MergeTime));
+        QTest::qWait(0);
+        QTRY_COMPARE(form.announced(), announced);
+        for (QLineEdit *box : form.boxes)
+            box->clear();
+        QCOMPARE(form.announced(), announced);
     }
 };
 
