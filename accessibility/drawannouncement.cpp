@@ -75,9 +75,15 @@ QWidget *DrawAnnouncement::window() const
     return button->window();
 }
 
+// The boxes' events are held from the draw's start until its numbers are
+// announced: the draws of a burst reach the screen reader as one change of
+// each box. A release that no click follows (the pointer left the button)
+// or a draw that ended in a fatal error leaves nothing to wait for: the
+// boxes are told as they are once the event loop runs again.
 void DrawAnnouncement::drawBegins()
 {
-    m_boxEvents->begin();
+    m_boxEvents->hold();
+    QTimer::singleShot(0, this, &DrawAnnouncement::tellBoxesUnlessMerging);
 }
 
 // A click that drew nothing (the window was going) leaves the boxes as they
@@ -85,7 +91,6 @@ void DrawAnnouncement::drawBegins()
 // boxes, and the numbers of the draw before it are no longer shown.
 void DrawAnnouncement::drawEnded()
 {
-    m_boxEvents->end();
     if (!std::exchange(m_written, false))
         return;
     m_numbers = numbers();
@@ -95,8 +100,15 @@ void DrawAnnouncement::drawEnded()
         m_merging->start();
 }
 
+void DrawAnnouncement::tellBoxesUnlessMerging()
+{
+    if (!m_merging->isActive())
+        m_boxEvents->tell();
+}
+
 void DrawAnnouncement::announce()
 {
+    m_boxEvents->tell();
     if (!m_numbers.isEmpty())
         (new Announcement(std::exchange(m_numbers, QString()), window()))->show();
 }

@@ -47,13 +47,14 @@ private:
 // focus is, with nothing new on the screen. A screen reader reads nothing by
 // itself of a text that changes in a field without the focus.
 //
-// While the draw runs, the boxes' own events are held back and summed up
-// once it is over (DrawTextEvents), so that a quick burst of draws does not
-// flood the screen reader. The numbers, read as the draw ends, are announced
-// once no other draw has followed for a moment: the draws of a quick burst,
-// each shown for less than that, come down to one announcement, of the last
-// draw, where a screen reader would otherwise queue them all and speak, one
-// after the other, the numbers of draws that are no longer on the screen.
+// The numbers, read as the draw ends, are announced once no other draw has
+// followed for a moment: the draws of a quick burst, each shown for less
+// than that, come down to one announcement, of the last draw, where a screen
+// reader would otherwise queue them all and speak, one after the other, the
+// numbers of draws that are no longer on the screen. Until then the boxes'
+// own events are held back, and summed up just before the announcement
+// (DrawTextEvents): a burst reaches the screen reader as one change of each
+// box, where the events of each draw one by one would flood it.
 class DrawAnnouncement : public QObject
 {
     Q_OBJECT
@@ -73,6 +74,7 @@ public:
 private slots:
     void drawBegins();
     void drawEnded();
+    void tellBoxesUnlessMerging();
     void announce();
 
 private:

@@ -5,12 +5,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <utility>
 
 QAccessible::UpdateHandler DrawTextEvents::s_next = nullptr;
-DrawTextEvents *DrawTextEvents::s_drawing = nullptr;
+DrawTextEvents *DrawTextEvents::s_holding = nullptr;
 
 void DrawTextEvents::install()
 {
@@ -23,19 +22,22 @@ void DrawTextEvents::install()
 DrawTextEvents::DrawTextEvents(const QList<QLineEdit *> &boxes, QObject *parent)
     : QObject(parent)
 {
-    for (QLineEdit *box : boxes)
-        m_boxes.append(Box{.box = box});
+    for (QLineEdit *box : boxes) {
+        Box followed;
+        followed.box = box;
+        m_boxes.append(followed);
+    }
 }
 
 DrawTextEvents::~DrawTextEvents()
 {
-    if (s_drawing == this)
-        s_drawing = nullptr;
+    if (s_holding == this)
+        s_holding = nullptr;
 }
 
-void DrawTextEvents::begin()
+void DrawTextEvents::hold()
 {
-    if (m_drawing)
+    if (m_holding)
         return;
     const QWidget *focus = QApplication::focusWidget();
     for (Box &before : m_boxes) {
@@ -48,20 +50,17 @@ void DrawTextEvents::begin()
         before.selectionStart = box->selectionStart();
         before.selectionLength = box->selectionLength();
     }
-    m_drawing = true;
-    s_drawing = this;
-    // A draw that ends in a fatal error does not come back to its end(): the
-    // boxes are told as they are once the event loop runs again.
-    QTimer::singleShot(0, this, &DrawTextEvents::end);
+    m_holding = true;
+    s_holding = this;
 }
 
-void DrawTextEvents::end()
+void DrawTextEvents::tell()
 {
-    if (!m_drawing)
+    if (!m_holding)
         return;
-    m_drawing = false;
-    if (s_drawing == this)
-        s_drawing = nullptr;
+    m_holding = false;
+    if (s_holding == this)
+        s_holding = nullptr;
     for (const Box &before : std::as_const(m_boxes))
         if (before.held && before.box)
             tellChanges(before);
@@ -118,8 +117,12 @@ void DrawTextEvents::update(QAccessibleEvent *event)
     case QAccessible::TextUpdated:
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-        if (s_drawing && s_drawing->holds(event->object()))
+        if (s_holding && s_holding->holds(event->object()))
             return;
+        break;
+    case QAccessible::Focus:
+        if (s_holding)
+            s_holding->tell();
         break;
     default:
         break;

@@ -10,42 +10,44 @@
 
 class QLineEdit;
 
-// What screen readers hear of the boxes while a draw runs. The draw empties
-// the six boxes, then writes them one by one, a box again where its number
+// What screen readers hear of the boxes while draws run. A draw empties the
+// six boxes, then writes them one by one, a box again where its number
 // repeats an earlier one; Qt tells each of these texts and each move of a
 // box's caret as it happens, about two dozen events a draw. A screen reader
 // that is told of several draws in quick succession gets a flood of them:
 // Orca 43 then drops whatever it is told of besides the focus, the numbers'
 // announcement included.
 //
-// While the draw runs, the text, caret and selection events of the boxes that
-// do not have the focus are held back. Once it is over, each box whose text
-// changed is told once, from its text before the draw to its text after, and
-// its caret and selection if they moved. The draw's end is told by end(); at
-// the latest, the held events are summed up once control is back in the
-// event loop.
+// From hold() on, the text, caret and selection events of the boxes that do
+// not have the focus are held back. At tell(), each box whose text changed
+// is told once, from its text before the hold to its text after, and its
+// caret and selection where they moved. Should the focus move meanwhile, the
+// boxes are told first, so that a screen reader reads the box it arrives in
+// as it is.
 class DrawTextEvents : public QObject
 {
     Q_OBJECT
 
 public:
-    // Hands screen readers' events on, holding back those of a draw's boxes.
+    // Hands screen readers' events on, holding back those of held boxes.
     static void install();
 
     DrawTextEvents(const QList<QLineEdit *> &boxes, QObject *parent);
     ~DrawTextEvents() override;
 
+    bool isHolding() const { return m_holding; }
+
 public slots:
-    // A draw begins: the boxes' events are held from now on.
-    void begin();
-    // The draw is over: each box that changed is told once.
-    void end();
+    // Holds the boxes' events from now on; a hold that has begun goes on.
+    void hold();
+    // Ends the hold: each box that changed is told once.
+    void tell();
 
 private:
     struct Box
     {
         QPointer<QLineEdit> box;
-        bool held = false; // it did not have the focus as the draw began
+        bool held = false; // it did not have the focus as the hold began
         QString text;
         int caret = 0;
         int selectionStart = -1;
@@ -57,10 +59,10 @@ private:
     static void update(QAccessibleEvent *event);
 
     QList<Box> m_boxes;
-    bool m_drawing = false;
+    bool m_holding = false;
 
     static QAccessible::UpdateHandler s_next;
-    static DrawTextEvents *s_drawing; // the draw that runs, if one does
+    static DrawTextEvents *s_holding; // the hold that runs, if one does
 };
 
 #endif
