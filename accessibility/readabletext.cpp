@@ -59,6 +59,7 @@ ReadableText::ReadableText(QWidget *widget, QPalette::ColorRole foreground)
       m_foreground(foreground)
 {
     widget->installEventFilter(this);
+    widget->window()->installEventFilter(this);
     keepReadable();
 }
 
@@ -81,16 +82,17 @@ QColor ReadableText::systemColour(QPalette::ColorGroup group) const
 }
 
 // The background changes with the widget's palette (a drawn box turns
-// green); the system's colours change with the application's palette, whose
-// change each widget resolves only after it has been told of it.
+// green). The system's colours change with the application's palette: Qt
+// tells the windows, which hand the new palette down to their widgets, but a
+// widget whose palette that leaves as it was (the colour that changed is one
+// it has of its own) hears nothing of it. The widget is looked at again once
+// its window has handed the palette down.
 bool ReadableText::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent()) {
-        if (event->type() == QEvent::PaletteChange)
-            keepReadable();
-        else if (event->type() == QEvent::ApplicationPaletteChange)
-            QTimer::singleShot(0, this, &ReadableText::keepReadable);
-    }
+    if (watched == parent() && event->type() == QEvent::PaletteChange)
+        keepReadable();
+    else if (watched == widget()->window() && event->type() == QEvent::ApplicationPaletteChange)
+        QTimer::singleShot(0, this, &ReadableText::keepReadable);
     return false;
 }
 

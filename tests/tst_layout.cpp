@@ -339,6 +339,28 @@ private slots:
         }
     }
 
+    // A theme that changes no colour but that of text, while the window is
+    // shown, is followed: the boxes take the system's new colour where it
+    // can be read.
+    void textFollowsTheSystemsTextColour()
+    {
+        const ApplicationPaletteKept kept;
+        QPalette dark = darkPalette(Qt::black, Qt::black, Qt::black, Qt::white, QColor(255, 255, 0));
+        QApplication::setPalette(dark);
+        const std::shared_ptr<NumAleat> themed = NumAleat::make();
+        themed->show();
+        QVERIFY(QTest::qWaitForWindowExposed(themed.get()));
+        auto *box = themed->findChild<QLineEdit *>(QStringLiteral("Text1_0"));
+        box->setText(QStringLiteral("48"));
+        const QRect inside = box->geometry().adjusted(4, 4, -4, -4);
+        QTRY_COMPARE(paintedText(themed->grab().toImage(), inside).ink, QColor(Qt::black));
+
+        const QColor navy(0, 0, 128);
+        dark.setColor(QPalette::Text, navy);
+        QApplication::setPalette(dark);
+        QTRY_COMPARE(paintedText(themed->grab().toImage(), inside).ink, navy);
+    }
+
     // The keyboard focus shows on each control as a ring along the inside of
     // its edge, of one colour that stands at 3:1 or more against the window
     // around the control and against the control's face next to it; the
