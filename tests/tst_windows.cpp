@@ -7,6 +7,7 @@
 #include "clientrects.h"
 #include "screendigits.h"
 #include "windowsresources.h"
+#include "wineprefix.h"
 #include "xcbplumbing.h"
 #include "xsession.h"
 
@@ -60,13 +61,6 @@ const QStringList InstalledFiles{
     QStringLiteral("platforms/qwindows.dll"),
     QStringLiteral("translations/qtbase_fr.qm"),
 };
-
-QString findProgram(const QString &name)
-{
-    // Debian's wine64 keeps its programs out of PATH.
-    const QString debian = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/lib/wine")});
-    return debian.isEmpty() ? QStandardPaths::findExecutable(name) : debian;
-}
 
 QStringList filesIn(const QString &folder)
 {
@@ -158,25 +152,13 @@ private slots:
         if (!QFile::exists(Installer))
             QSKIP(qPrintable(QStringLiteral("No Windows build: %1 is not there. ./setup.sh windows makes it.")
                                  .arg(Installer)));
-        m_wine = findProgram(QStringLiteral("wine64"));
-        m_wineserver = findProgram(QStringLiteral("wineserver"));
-        if (m_wine.isEmpty() || m_wineserver.isEmpty())
+        if (!m_wine.hasWine())
             QSKIP("No Wine (Debian's wine64): ./setup.sh windows installs it.");
-        QVERIFY(m_prefix.isValid());
-        m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
-        // Wine's server keeps its socket in a folder of TMPDIR, which it leaves
-        // behind: here a folder that goes with the test.
-        QVERIFY(m_wineTemporary.isValid());
-        m_environment.insert(QStringLiteral("TMPDIR"), m_wineTemporary.path());
-        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        // No offer to fetch Wine's .NET and Internet Explorer stand-ins.
-        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-        // The X server's settings name Qt's X platform; this is Qt for Windows.
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        QVERIFY(m_wine.isValid());
 
         m_server = std::make_unique<XServer>(QSize(1024, 768));
         QVERIFY(m_server->isRunning());
-        startWine();
+        m_wine.startServer();
         QElapsedTimer installing;
         installing.start();
         const Result install = wine({Installer, QStringLiteral("/S")});
@@ -199,8 +181,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (!m_wineserver.isEmpty() && m_prefix.isValid())
-            stopWine();
+        if (m_wine.hasWine() && m_wine.isValid())
+            m_wine.stopServer();
     }
 
     // The program's folder holds exactly what the zip holds, and the
@@ -269,11 +251,11 @@ private slots:
     {
         QFETCH(QSize, screen);
         // Wine stays with the X server that it first met: start it again.
-        stopWine();
-        startWine();
+        m_wine.stopServer();
+        m_wine.startServer();
         const XServer server(screen);
         QVERIFY(server.isRunning());
-        Program program(server, m_wine, wineEnvironment(server), {ProgramFile});
+        Program program(server, m_wine.wine(), wineEnvironment(server), {ProgramFile});
         QVERIFY2(!program.window().isEmpty(), "the window never appeared");
 
         const QRect window = program.geometry(); // Wine draws the frame: the whole window
@@ -301,15 +283,15 @@ private slots:
         shot.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-opened-%1x%2.png")
                                    .arg(screen.width())
                                    .arg(screen.height()));
-        stopWine();
-        startWine();
+        m_wine.stopServer();
+        m_wine.startServer();
     }
 
     // A real click on "Tirage": six green boxes with six different numbers
     // from 01 to 49, read back off the screen.
     void drawsSixDistinctGreenNumbers()
     {
-        Program program(*m_server, m_wine, wineEnvironment(*m_server), {ProgramFile});
+        Program program(*m_server, m_wine.wine(), wineEnvironment(*m_server), {ProgramFile});
         QVERIFY(!program.window().isEmpty());
         const QRect window = program.geometry();
         const int border = (window.width() - ClientSize.width()) / 2;
@@ -343,12 +325,12 @@ private slots:
     {
         // Wine tells what it loads and opens on its standard error, a lot of it:
         // into a file, so that nothing waits on a full pipe.
-        const QString log = m_prefix.filePath(QStringLiteral("wine.log"));
+        const QString log = QDir(m_wine.path()).filePath(QStringLiteral("wine.log"));
         QProcessEnvironment traced = wineEnvironment(*m_server);
         traced.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all,+loaddll,trace+file"));
         Program program(*m_server, QStringLiteral("/bin/sh"), traced,
                         {QStringLiteral("-c"), QStringLiteral("log=$1; shift; exec \"$@\" 2>\"$log\""),
-                         QStringLiteral("sh"), log, m_wine, ProgramFile});
+                         QStringLiteral("sh"), log, m_wine.wine(), ProgramFile});
         QVERIFY(!program.window().isEmpty());
         const QRect window = program.geometry();
         const int border = (window.width() - ClientSize.width()) / 2;
@@ -411,12 +393,7 @@ private:
     };
 
     // The X server's environment with the test's Wine prefix and settings.
-    QProcessEnvironment wineEnvironment(const XServer &server) const
-    {
-        QProcessEnvironment environment = server.environment();
-        environment.insert(m_environment);
-        return environment;
-    }
+    QProcessEnvironment wineEnvironment(const XServer &server) const { return m_wine.environmentOn(server); }
 
     // Runs a Windows program, or a Wine tool, in the test's prefix.
     Result wine(const QStringList &arguments) const
@@ -424,45 +401,16 @@ private:
         QProcess process;
         process.setProcessEnvironment(wineEnvironment(*m_server));
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(m_wine, arguments);
+        process.start(m_wine.wine(), arguments);
         if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
             return {-1, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
         return {process.exitCode(), QString::fromUtf8(process.readAll())};
     }
 
-    // One Wine server for the prefix, kept running until it is stopped: a Wine
-    // program that starts while the server of the last one is just ending
-    // may fail.
-    void startWine() const { wineserver({QStringLiteral("-p")}); }
-
-    void stopWine() const
-    {
-        wineserver({QStringLiteral("-k")});
-        wineserver({QStringLiteral("-w")});
-    }
-
-    void wineserver(const QStringList &arguments) const
-    {
-        QProcess wineserver;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(m_environment);
-        wineserver.setProcessEnvironment(environment);
-        wineserver.start(m_wineserver, arguments);
-        wineserver.waitForFinished(Timeout);
-    }
-
     // Where a path of drive C: is in the prefix.
-    QString unixPath(const QString &windowsPath) const
-    {
-        QString path = windowsPath.mid(3);
-        return m_prefix.filePath(QStringLiteral("drive_c/") + path.replace(u'\\', u'/'));
-    }
+    QString unixPath(const QString &windowsPath) const { return m_wine.unixPath(windowsPath); }
 
-    QString m_wine;
-    QString m_wineserver;
-    QTemporaryDir m_prefix;
-    QTemporaryDir m_wineTemporary;
-    QProcessEnvironment m_environment;
+    WinePrefix m_wine;
     std::unique_ptr<XServer> m_server;
 };
 

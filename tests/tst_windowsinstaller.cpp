@@ -15,6 +15,7 @@
 // build (./setup.sh windows).
 #include "clientrects.h"
 #include "windowsresources.h"
+#include "wineprefix.h"
 #include "xsession.h"
 
 #include <QDateTime>
@@ -65,13 +66,6 @@ const QRegularExpression English(QStringLiteral(
     "\\b(Setup|Install|Installing|Uninstall|Uninstalling|Next|Back|Cancel|Close|Browse|Finish|Completed?|"
     "Welcome|Choose|[Ff]older|Space|required|available|Click|Show|details|the|to|is|Yes|No|Retry|"
     "Ignore|Abort|already|installed|failed|Please|wait|Run|Launch|Remove|Error|Nullsoft)\\b"));
-
-QString findProgram(const QString &name)
-{
-    // Debian's wine64 keeps its programs out of PATH.
-    const QString debian = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/lib/wine")});
-    return debian.isEmpty() ? QStandardPaths::findExecutable(name) : debian;
-}
 
 // A file held open by a Windows program (windowsdesktop.exe hold), as an
 // antivirus or a backup may hold one, for as long as this lives.
@@ -327,9 +321,7 @@ private slots:
         if (!QFile::exists(Installer))
             QSKIP(qPrintable(
                 QStringLiteral("No Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
-        m_wine = findProgram(QStringLiteral("wine64"));
-        m_wineserver = findProgram(QStringLiteral("wineserver"));
-        if (m_wine.isEmpty() || m_wineserver.isEmpty())
+        if (!m_prefix.hasWine())
             QSKIP("No Wine (Debian's wine64): ./setup.sh windows installs it.");
         if (!QFile::exists(Tool))
             QSKIP("No windowsdesktop.exe: the MinGW-w64 C compiler that builds it was not found "
@@ -352,27 +344,15 @@ private slots:
         QVERIFY(QDir().mkpath(m_shots));
 
         QVERIFY(m_prefix.isValid());
-        QVERIFY(m_wineTemporary.isValid());
         QVERIFY(m_scratch.isValid());
-        m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
-        // Wine's server keeps its socket in a folder of TMPDIR, which it leaves
-        // behind: here a folder that goes with the test.
-        m_environment.insert(QStringLiteral("TMPDIR"), m_wineTemporary.path());
-        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        // No offer to fetch Wine's .NET and Internet Explorer stand-ins, and no
-        // copies of the Start menu's shortcuts among the Linux desktop's
-        // (winemenubuilder would write them into the home folder).
-        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
-                             QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
         // The language of this Windows: Wine takes it from the locale.
-        m_environment.insert(QStringLiteral("LC_ALL"), m_locale);
-        m_environment.insert(QStringLiteral("LANG"), m_locale);
-        m_environment.insert(QStringLiteral("LANGUAGE"), windowsLocale.left(2));
+        m_prefix.setVariable(QStringLiteral("LC_ALL"), m_locale);
+        m_prefix.setVariable(QStringLiteral("LANG"), m_locale);
+        m_prefix.setVariable(QStringLiteral("LANGUAGE"), windowsLocale.left(2));
 
         m_server = std::make_unique<XServer>(QSize(1024, 768));
         QVERIFY(m_server->isRunning());
-        startWine();
+        m_prefix.startServer();
         // Wine draws the windows' frames itself, as Windows does; a crash ends
         // the program instead of waiting on a dialog.
         QVERIFY(reg({QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"), QStringLiteral("/v"),
@@ -404,8 +384,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (!m_wineserver.isEmpty() && m_prefix.isValid())
-            stopWine();
+        if (m_prefix.hasWine() && m_prefix.isValid())
+            m_prefix.stopServer();
     }
 
     // The first installation, through every page: the welcome page, the
@@ -944,7 +924,7 @@ private:
     QProcessEnvironment wineEnvironment() const
     {
         QProcessEnvironment environment = m_server->environment();
-        environment.insert(m_environment);
+        environment.insert(m_prefix.environment());
         return environment;
     }
 
@@ -1033,7 +1013,7 @@ private:
                 return {};
             snapshot.registry += registryEntries(exported.readAll());
         }
-        QDirIterator it(m_prefix.filePath(QStringLiteral("drive_c")),
+        QDirIterator it(QDir(m_prefix.path()).filePath(QStringLiteral("drive_c")),
                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
@@ -1302,29 +1282,7 @@ private:
         return exitStatus(program) == 0;
     }
 
-    void startWine() const { wineserver({QStringLiteral("-p")}); }
-
-    void stopWine() const
-    {
-        wineserver({QStringLiteral("-k")});
-        wineserver({QStringLiteral("-w")});
-    }
-
-    void wineserver(const QStringList &arguments) const
-    {
-        QProcess wineserver;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(m_environment);
-        wineserver.setProcessEnvironment(environment);
-        wineserver.start(m_wineserver, arguments);
-        wineserver.waitForFinished(Timeout);
-    }
-
-    QString unixPath(const QString &windowsPath) const
-    {
-        QString path = windowsPath.mid(3);
-        return m_prefix.filePath(QStringLiteral("drive_c/") + path.replace(u'\\', u'/'));
-    }
+    QString unixPath(const QString &windowsPath) const { return m_prefix.unixPath(windowsPath); }
 
     // A file of the machine as Wine's drive Z: names it.
     static QString windowsPath(const QString &unixPath)
@@ -1332,18 +1290,15 @@ private:
         return QStringLiteral("Z:") + QString(unixPath).replace(u'/', u'\\');
     }
 
-    QString m_wine;
-    QString m_wineserver;
+    WinePrefix m_prefix;
+    QString m_wine = m_prefix.wine(); // the program that runs Windows programs
     QString m_locale;
     QString m_language;
     QString m_shots;
     QString m_programVersion;
     QString m_programFileVersion;
     QString m_branding;
-    QTemporaryDir m_prefix;
-    QTemporaryDir m_wineTemporary;
     QTemporaryDir m_scratch;
-    QProcessEnvironment m_environment;
     std::unique_ptr<XServer> m_server;
     Snapshot m_before;
     QSet<QString> m_seen;

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#ifndef WINEPREFIX_H
+#define WINEPREFIX_H
+
+// A Wine prefix of a test's own, in a temporary folder, and the one Wine
+// server that runs for it while the test runs Windows programs in it.
+#include "xsession.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+class WinePrefix
+{
+public:
+    WinePrefix()
+        : m_wine(findProgram(QStringLiteral("wine64"))),
+          m_wineserver(findProgram(QStringLiteral("wineserver")))
+    {
+        m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
+        // Wine's server keeps its socket in a folder of TMPDIR, which it
+        // leaves behind: here a folder that goes with the test.
+        m_environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
+        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        // No offer to fetch Wine's .NET and Internet Explorer stand-ins, and
+        // no copies of the Start menu's shortcuts among the Linux desktop's
+        // (winemenubuilder would write them into the home folder).
+        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
+        // The X server's settings name Qt's X platform; the program is Qt for Windows.
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+    }
+
+    ~WinePrefix()
+    {
+        if (m_started)
+            stopServer();
+    }
+
+    WinePrefix(const WinePrefix &) = delete;
+    WinePrefix &operator=(const WinePrefix &) = delete;
+
+    // Debian's wine64 and its server are there.
+    bool hasWine() const { return !m_wine.isEmpty() && !m_wineserver.isEmpty(); }
+    bool isValid() const { return m_prefix.isValid() && m_temporary.isValid(); }
+
+    QString wine() const { return m_wine; }
+    QString path() const { return m_prefix.path(); }
+
+    // What a Wine program of this prefix is given on top of its X server's
+    // environment.
+    const QProcessEnvironment &environment() const { return m_environment; }
+    void setVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
+
+    QProcessEnvironment environmentOn(const XServer &server) const
+    {
+        QProcessEnvironment environment = server.environment();
+        environment.insert(m_environment);
+        return environment;
+    }
+
+    // One Wine server for the prefix, kept running until it is stopped: a
+    // Wine program that starts while the server of the last one is just
+    // ending may fail.
+    void startServer()
+    {
+        wineserver({QStringLiteral("-p")});
+        m_started = true;
+    }
+
+    void stopServer()
+    {
+        wineserver({QStringLiteral("-k")});
+        wineserver({QStringLiteral("-w")});
+        m_started = false;
+    }
+
+    // Where a path of drive C: is in the prefix.
+    QString unixPath(const QString &windowsPath) const
+    {
+        QString path = windowsPath.mid(3);
+        return m_prefix.filePath(QStringLiteral("drive_c/") + path.replace(u'\\', u'/'));
+    }
+
+    // Debian's wine64 keeps its programs out of PATH.
+    static QString findProgram(const QString &name)
+    {
+        const QString debian = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/lib/wine")});
+        return debian.isEmpty() ? QStandardPaths::findExecutable(name) : debian;
+    }
+
+private:
+    void wineserver(const QStringList &arguments) const
+    {
+        QProcess wineserver;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(m_environment);
+        wineserver.setProcessEnvironment(environment);
+        wineserver.start(m_wineserver, arguments);
+        wineserver.waitForFinished(Timeout);
+    }
+
+    QString m_wine;
+    QString m_wineserver;
+    QTemporaryDir m_prefix;
+    QTemporaryDir m_temporary;
+    QProcessEnvironment m_environment;
+    bool m_started = false;
+};
+
+#endif
