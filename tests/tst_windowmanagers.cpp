@@ -180,19 +180,32 @@ private slots:
         const struct
         {
             const char *name;
+            const char *key; // as NUMALEAT_TEST_WINDOW_MANAGERS names it
             WindowManagerKind manager;
         } managers[] = {
-            {"KWin with Breeze", WindowManagerKind::KWin},
-            {"fluxbox", WindowManagerKind::Fluxbox},
-            {"i3, the window floating", WindowManagerKind::I3},
-            {"fvwm3", WindowManagerKind::Fvwm3},
-            {"twm, no EWMH", WindowManagerKind::Twm},
-            {"openbox", WindowManagerKind::Openbox},
-            {"mwm, no EWMH", WindowManagerKind::Mwm},
-            {"pekwm", WindowManagerKind::Pekwm},
+            {"KWin with Breeze", "kwin", WindowManagerKind::KWin},
+            {"fluxbox", "fluxbox", WindowManagerKind::Fluxbox},
+            {"i3, the window floating", "i3", WindowManagerKind::I3},
+            {"fvwm3", "fvwm3", WindowManagerKind::Fvwm3},
+            {"twm, no EWMH", "twm", WindowManagerKind::Twm},
+            {"openbox", "openbox", WindowManagerKind::Openbox},
+            {"mwm, no EWMH", "mwm", WindowManagerKind::Mwm},
+            {"pekwm", "pekwm", WindowManagerKind::Pekwm},
+        };
+        // CTest runs the table in parts at once, a few managers each; run by
+        // hand, without the variable, it is whole.
+        const QStringList chosen =
+            qEnvironmentVariable("NUMALEAT_TEST_WINDOW_MANAGERS").split(u',', Qt::SkipEmptyParts);
+        const auto wanted = [&](WindowManagerKind kind) {
+            for (const auto &entry : managers)
+                if (entry.manager == kind)
+                    return chosen.isEmpty() || chosen.contains(QLatin1String(entry.key));
+            return false;
         };
         const QSize screen(1024, 768);
-        for (const auto &[name, manager] : managers) {
+        for (const auto &[name, key, manager] : managers) {
+            if (!wanted(manager))
+                continue;
             QTest::addRow("%s, 1024 x 768", name) << manager << screen << QStringLiteral("1") << QRect() << 0 << 0.0;
             QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect() << 0
                                                   << 0.0;
@@ -204,17 +217,21 @@ private slots:
         }
         // The centre is the whole screen's, task bars included: not that of
         // the work area the window manager leaves beside a bar.
-        QTest::addRow("openbox, a task bar of 60 pixels along the top")
-            << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
-        QTest::addRow("KWin with Breeze, a task bar of 60 pixels along the top")
-            << WindowManagerKind::KWin << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
+        if (wanted(WindowManagerKind::Openbox))
+            QTest::addRow("openbox, a task bar of 60 pixels along the top")
+                << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
+        if (wanted(WindowManagerKind::KWin))
+            QTest::addRow("KWin with Breeze, a task bar of 60 pixels along the top")
+                << WindowManagerKind::KWin << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
         // The two managers that answer the question about the frame, but do
         // not follow the window's gravity when they map it.
         for (const double delay : {2.0, 5.0, 20.0}) {
-            QTest::addRow("openbox, %g ms each way", delay)
-                << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << delay;
-            QTest::addRow("i3, %g ms each way", delay)
-                << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << delay;
+            if (wanted(WindowManagerKind::Openbox))
+                QTest::addRow("openbox, %g ms each way", delay)
+                    << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << delay;
+            if (wanted(WindowManagerKind::I3))
+                QTest::addRow("i3, %g ms each way", delay)
+                    << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << delay;
         }
     }
 
