@@ -83,20 +83,12 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
     exit 0
 fi
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-# apt and dpkg may be busy with another installation: wait for them.
-apt_wait=(-o DPkg::Lock::Timeout=600)
-
-# apt-get source needs deb-src entries. They get a sources file of their own,
-# made from the machine's Debian entries with the same mirrors and suites.
+# apt-get source needs deb-src entries: where the machine has none, they get
+# a sources file of their own, made from its Debian entries.
 source_dir=$cache/source-$host_version
 if [ ! -f "$source_dir/unpacked" ]; then
     if ! apt-get source --print-uris "qt6-base=$host_version" >/dev/null 2>&1; then
-        debian_sources=/etc/apt/sources.list.d/debian.sources
-        deb_src=/etc/apt/sources.list.d/numaleat-deb-src.sources
-        echo "Adding deb-src entries for Debian's archive in $deb_src"
-        sed 's/^Types:.*$/Types: deb-src/' "$debian_sources" | as_root tee "$deb_src" >/dev/null
-        as_root apt-get "${apt_wait[@]}" update
+        "$here/add-deb-src.sh"
     fi
     rm -rf "$source_dir"
     mkdir -p "$source_dir"
