@@ -184,17 +184,24 @@ if [ "$mode" = run ]; then
     exec build/app/numaleat
 fi
 
-# CTest names a skipped test without its reason: the reason as the test gave it.
-say_why_tests_skipped() {
-    grep -h '^SKIP   : ' "$1/Testing/Temporary/LastTest.log" | sed 's/^SKIP   : /Skipped: /' || true
+# CTest names a skipped test without its reason: the reason as the test gave
+# it, after the tests have run, whether they passed or not; the status stays
+# CTest's.
+run_tests() { # preset, its build folder
+    local status=0
+    ctest --preset "$1" --parallel "$(nproc)" || status=$?
+    grep -h '^SKIP   : ' "$2/Testing/Temporary/LastTest.log" 2>/dev/null | sed 's/^SKIP   : /Skipped: /' || true
+    if [ "$status" -ne 0 ]; then
+        echo "Some tests failed; their whole output is in $2/Testing/Temporary/LastTest.log, and" >&2
+        echo "ctest --test-dir $2 -R NAME --output-on-failure runs one of them again." >&2
+    fi
+    return "$status"
 }
 
 cmake --build --preset default --parallel "$(nproc)"
-ctest --preset default --parallel "$(nproc)"
-say_why_tests_skipped build
+run_tests default build
 
 echo "The same tests with AddressSanitizer and UndefinedBehaviorSanitizer:"
 cmake --preset sanitize
 cmake --build --preset sanitize --parallel "$(nproc)"
-ctest --preset sanitize --parallel "$(nproc)"
-say_why_tests_skipped build-sanitize
+run_tests sanitize build-sanitize

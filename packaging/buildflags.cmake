@@ -21,13 +21,31 @@ endif()
 # sanitizers, whose checks the fortified functions would bypass. The folder
 # map that dpkg-buildflags would add (for the current folder only) is replaced
 # by the two below.
-find_program(DPKG_BUILDFLAGS_EXECUTABLE dpkg-buildflags)
-if(DPKG_BUILDFLAGS_EXECUTABLE AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT NUMALEAT_SANITIZE)
-    set(_hardening_default ON)
-else()
-    set(_hardening_default OFF)
+#
+# NUMALEAT_HARDENING is ON, OFF, or AUTO, which decides at every configure:
+# a build first configured before dpkg-dev was installed takes the flags as
+# soon as it is. NUMALEAT_WITH_HARDENING is what was decided.
+set(_hardening_help "Debian's hardening flags from dpkg-buildflags: ON, OFF, or AUTO (where dpkg-buildflags is found, but not with the sanitizers)")
+set(NUMALEAT_HARDENING AUTO CACHE STRING "${_hardening_help}")
+set_property(CACHE NUMALEAT_HARDENING PROPERTY STRINGS AUTO ON OFF)
+# Earlier versions kept the choice of their first configure as an ON/OFF option.
+get_property(_hardening_type CACHE NUMALEAT_HARDENING PROPERTY TYPE)
+if(_hardening_type STREQUAL "BOOL")
+    set(NUMALEAT_HARDENING AUTO CACHE STRING "${_hardening_help}" FORCE)
 endif()
-option(NUMALEAT_HARDENING "Build with Debian's hardening flags from dpkg-buildflags" ${_hardening_default})
+find_program(DPKG_BUILDFLAGS_EXECUTABLE dpkg-buildflags)
+if(NUMALEAT_HARDENING STREQUAL "AUTO")
+    if(DPKG_BUILDFLAGS_EXECUTABLE AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT NUMALEAT_SANITIZE)
+        set(NUMALEAT_WITH_HARDENING ON)
+    else()
+        set(NUMALEAT_WITH_HARDENING OFF)
+    endif()
+elseif(NUMALEAT_HARDENING)
+    set(NUMALEAT_WITH_HARDENING ON)
+else()
+    set(NUMALEAT_WITH_HARDENING OFF)
+endif()
+message(STATUS "Debian's hardening flags: ${NUMALEAT_WITH_HARDENING} (NUMALEAT_HARDENING=${NUMALEAT_HARDENING})")
 
 if(NUMALEAT_DEBIAN_ARCHITECTURE)
     set(_host_architecture "DEB_HOST_ARCH=${NUMALEAT_DEBIAN_ARCHITECTURE}")
@@ -46,9 +64,9 @@ function(debian_build_flags out name)
     set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
-if(NUMALEAT_HARDENING)
+if(NUMALEAT_WITH_HARDENING)
     if(NOT DPKG_BUILDFLAGS_EXECUTABLE)
-        message(FATAL_ERROR "NUMALEAT_HARDENING needs dpkg-buildflags (Debian's dpkg-dev)")
+        message(FATAL_ERROR "NUMALEAT_HARDENING=ON needs dpkg-buildflags (Debian's dpkg-dev)")
     endif()
     debian_build_flags(_cppflags CPPFLAGS)
     debian_build_flags(_cxxflags CXXFLAGS)

@@ -101,11 +101,19 @@ class TestInstallation : public QObject
     QString m_deb;   // the program's package
     QString m_ddeb;  // its debug symbols
     QString m_unpacked;
+    QByteArray m_installRecord; // the build's install_manifest.txt before the test
+
+    static QByteArray installRecord()
+    {
+        QFile record(QStringLiteral(BUILD_DIR "/install_manifest.txt"));
+        return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray("(none)");
+    }
 
 private slots:
     // cpack makes both packages, once, as the package command of docs/installing.md does.
     void initTestCase()
     {
+        m_installRecord = installRecord();
         const Result pack = run(QStringLiteral("cpack"),
                                 {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
                                  QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
@@ -115,13 +123,20 @@ private slots:
         const QStringList debs = folder.entryList({QStringLiteral("*.deb")});
         const QStringList ddebs = folder.entryList({QStringLiteral("*.ddeb")});
         QCOMPARE(debs, QStringList{QStringLiteral("numaleat_1.0.0.19_amd64.deb")});
-        QCOMPARE(ddebs, QStringList{QStringLiteral("numaleat-dbgsym_1.0.0.19_amd64.ddeb")});
+        // only a build type with debug information has debug symbols to package
+        QCOMPARE(ddebs, NUMALEAT_DEBUG_PACKAGE ? QStringList{QStringLiteral("numaleat-dbgsym_1.0.0.19_amd64.ddeb")}
+                                               : QStringList{});
         m_deb = folder.filePath(debs.first());
-        m_ddeb = folder.filePath(ddebs.first());
         m_unpacked = folder.filePath(QStringLiteral("root"));
         QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_deb, m_unpacked}).status, 0);
-        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_ddeb, m_unpacked}).status, 0);
+        if (NUMALEAT_DEBUG_PACKAGE) {
+            m_ddeb = folder.filePath(ddebs.first());
+            QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_ddeb, m_unpacked}).status, 0);
+        }
     }
+
+    // The packages made: the program's, and its debug symbols where there are any.
+    QStringList packages() const { return m_ddeb.isEmpty() ? QStringList{m_deb} : QStringList{m_deb, m_ddeb}; }
 
     void desktopEntryIsValid()
     {
@@ -159,19 +174,42 @@ private slots:
         QVERIFY(metainfo.contains(QStringLiteral("<project_license>MIT</project_license>")));
     }
 
-    void installHoldsEveryFile()
+    // An install puts every file in place and the uninstall script takes
+    // them all away again, with the program's own folders and nothing else.
+    // Both, like cpack, keep to the component's record: the build's
+    // install_manifest.txt stays the record of the user's own install.
+    void installAndUninstall()
     {
         QTemporaryDir prefix;
-        const Result install = run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
-                                                             QStringLiteral("--prefix"), prefix.path()});
+        const QString stranger = prefix.filePath(QStringLiteral("share/doc/README.other"));
+        QVERIFY(QDir().mkpath(QFileInfo(stranger).path()));
+        QVERIFY(QFile(stranger).open(QIODevice::WriteOnly));
+
+        const Result install = run(QStringLiteral("cmake"),
+                                   {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
+                                    prefix.path(), QStringLiteral("--component"), QStringLiteral(INSTALL_COMPONENT)});
         QVERIFY2(install.status == 0, qPrintable(install.output));
-        QCOMPARE(filesUnder(prefix.path()), installedFiles(QString()));
+        QStringList expected = installedFiles(QString());
+        expected.append(QStringLiteral("share/doc/README.other"));
+        expected.sort();
+        QCOMPARE(filesUnder(prefix.path()), expected);
         for (int size : {16, 32}) {
             const QImage icon(prefix.filePath(
                 QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId)));
             QCOMPARE(icon.size(), QSize(size, size));
             QVERIFY(icon.hasAlphaChannel());
         }
+
+        const QString record = QStringLiteral(BUILD_DIR "/install_manifest_" INSTALL_COMPONENT ".txt");
+        const Result uninstall = run(QStringLiteral("cmake"), {QStringLiteral("-DMANIFEST=") + record,
+                                                               QStringLiteral("-P"),
+                                                               QStringLiteral(BUILD_DIR "/uninstall.cmake")});
+        QVERIFY2(uninstall.status == 0, qPrintable(uninstall.output));
+        QCOMPARE(filesUnder(prefix.path()), QStringList{QStringLiteral("share/doc/README.other")});
+        QVERIFY(!QFileInfo::exists(prefix.filePath(QStringLiteral("share/doc/numaleat"))));
+        QCOMPARE(QFileInfo(record).size(), 0);
+
+        QCOMPARE(installRecord(), m_installRecord);
     }
 
     // The package's version and dependencies, its files, and its program
@@ -206,10 +244,13 @@ private slots:
     // holds it, in the debug-symbol package, by its build-id.
     void debugSymbolPackage()
     {
+        const QString program = m_unpacked + QStringLiteral("/usr/games/numaleat");
+        QVERIFY(!sectionNames(program).contains(QStringLiteral(".symtab"))); // stripped
+        if (!NUMALEAT_DEBUG_PACKAGE)
+            QSKIP("The build type " NUMALEAT_BUILD_TYPE " has no debug information, so no debug-symbol package");
         QCOMPARE(field(m_ddeb, QStringLiteral("Package")), QStringLiteral("numaleat-dbgsym"));
         QCOMPARE(field(m_ddeb, QStringLiteral("Depends")), QStringLiteral("numaleat (= 1.0.0.19)"));
 
-        const QString program = m_unpacked + QStringLiteral("/usr/games/numaleat");
         const QString id = buildId(program);
         qInfo("build-id %s", qPrintable(id));
         QVERIFY(id.size() >= 32);
@@ -238,7 +279,7 @@ private slots:
         // dpkg-deb shows local times, as this process reckons them
         const QDateTime date = QDateTime::fromSecsSinceEpoch(NUMALEAT_SOURCE_DATE_EPOCH);
         const QString expected = date.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        for (const QString &package : {m_deb, m_ddeb}) {
+        for (const QString &package : packages()) {
             const Result listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
             QCOMPARE(listing.status, 0);
             for (const QString &line : listing.output.split(u'\n', Qt::SkipEmptyParts))
@@ -254,10 +295,9 @@ private slots:
         const QTemporaryDir lintiansTemporaryFolder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), lintiansTemporaryFolder.path());
-        const Result lintian = run(QStringLiteral("lintian"),
-                                   {QStringLiteral("--display-info"), QStringLiteral("--pedantic"),
-                                    QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb, m_ddeb},
-                                   {}, environment);
+        const QStringList options{QStringLiteral("--display-info"), QStringLiteral("--pedantic"),
+                                  QStringLiteral("--tag-display-limit"), QStringLiteral("0")};
+        const Result lintian = run(QStringLiteral("lintian"), options + packages(), {}, environment);
         qInfo("lintian: %s", qPrintable(lintian.output.trimmed()));
         // Its caches are in the folder it was given, not in the system's.
         QVERIFY(!QDir(lintiansTemporaryFolder.path()).entryList({QStringLiteral("mldbm-*")}, QDir::Files).isEmpty());
@@ -267,10 +307,10 @@ private slots:
             if (QRegularExpression(QStringLiteral("^[EWIPX]: ")).match(line).hasMatch())
                 tags.append(line.section(u' ', 0, 2));
         tags.sort();
-        QStringList expected{
-            QStringLiteral("I: numaleat-dbgsym: cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package"),
-            QStringLiteral("I: numaleat: binary-has-unneeded-section"),
-        };
+        QStringList expected{QStringLiteral("I: numaleat: binary-has-unneeded-section")};
+        if (NUMALEAT_DEBUG_PACKAGE)
+            expected.append(QStringLiteral(
+                "I: numaleat-dbgsym: cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package"));
         if (!NUMALEAT_HARDENING) // the sanitizer build, which is never shipped
             expected.append(QStringLiteral("I: numaleat: hardening-no-bindnow"));
         expected.sort();
