@@ -19,7 +19,7 @@
 # few minutes (the packages are downloaded). Removes the system it made.
 set -euo pipefail
 
-package=${1:-$(ls "$(dirname "$0")"/../build/numaleat_*_*.deb 2>/dev/null | head -n 1)}
+package=${1:-$(ls "$(dirname "$0")"/../build-package/numaleat_*_*.deb 2>/dev/null | head -n 1)}
 [ -f "$package" ] || { echo "usage: $0 [PACKAGE.deb [SCREENSHOT_FOLDER]]  (no package found)" >&2; exit 2; }
 package=$(realpath "$package")
 shots=$(realpath "${2:-$(dirname "$package")}")

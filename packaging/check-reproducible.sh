@@ -25,9 +25,9 @@ build_packages() {
     git clone --quiet "$repository" "$clone"
     (
         cd "$clone"
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DNUMALEAT_BENCHMARKS=OFF
-        cmake --build build --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-        cd build && cpack -G DEB
+        cmake --preset package
+        cmake --build --preset package --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+        cd build-package && cpack -G DEB
     ) >"$clone.log" 2>&1 || { echo "build in $clone failed, see $clone.log" >&2; exit 1; }
 }
 
@@ -38,10 +38,10 @@ build_packages "$first"
 build_packages "$second"
 
 status=0
-for package in "$first"/build/*.deb "$first"/build/*.ddeb; do
+for package in "$first"/build-package/*.deb "$first"/build-package/*.ddeb; do
     name=$(basename "$package")
     one=$(sha256sum <"$package" | cut -d' ' -f1)
-    other=$(sha256sum <"$second/build/$name" | cut -d' ' -f1)
+    other=$(sha256sum <"$second/build-package/$name" | cut -d' ' -f1)
     if [ "$one" = "$other" ]; then
         echo "same     $one  $name"
     else
