@@ -29,6 +29,11 @@ public:
         m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
         // The X server's settings name Qt's X platform; the program is Qt for Windows.
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        // Wine writes file names in the character set of the Unix locale: in
+        // the POSIX locale of a bare session the "é" of the Start menu's
+        // folder and shortcut would not come out as the UTF-8 that the test
+        // reads file names in.
+        m_environment.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
     }
 
     ~WinePrefix()
