@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -206,7 +207,11 @@ private slots:
                                                                QStringLiteral(BUILD_DIR "/uninstall.cmake")});
         QVERIFY2(uninstall.status == 0, qPrintable(uninstall.output));
         QCOMPARE(filesUnder(prefix.path()), QStringList{QStringLiteral("share/doc/README.other")});
-        QVERIFY(!QFileInfo::exists(prefix.filePath(QStringLiteral("share/doc/numaleat"))));
+        for (QDirIterator folders(prefix.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             folders.hasNext();) {
+            const QString folder = QDir(prefix.path()).relativeFilePath(folders.next());
+            QVERIFY2(!folder.split(u'/').contains(QStringLiteral("numaleat")), qPrintable(folder + QStringLiteral(" left")));
+        }
         QCOMPARE(QFileInfo(record).size(), 0);
 
         QCOMPARE(installRecord(), m_installRecord);
