@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Baseline for the start-up benchmark: a bare Qt window with the same ten
-// widgets at the same places, their texts, the same two faces and the Fusion
-// style, and nothing else: no layout file, style sheet, colours, icon,
-// translation or font substitutes.
+// widgets at the same places, their texts, the same two faces as the program
+// draws and the Fusion style, and nothing else: no layout file, style sheet,
+// colours, icon, translation or font substitutes.
 //
-//   barewindow              the faces as Qt picks them by family name
-//   barewindow --opentype   the faces from their OpenType files
+//   barewindow              the faces the program draws: the OpenType copies
+//                           of URW Bookman and Nimbus Sans
+//   barewindow --type1      the faces as Qt picks them by family name: their
+//                           Type 1 copies
 //   ... --placed            at a position of its own, as the program's window
 //                           is (twm asks the user where to put one that is not)
 //
 // Qt takes whichever foundry it meets first when a family comes from more than
 // one: here the Type 1 copies of fonts-urw-base35, which fontconfig lists under
-// the foundry "urw". The OpenType copies are listed under "UKWN".
+// the foundry "urw". The OpenType copies are listed under "UKWN", which is the
+// cheapest way to name them: the same pixels as the program's.
 
 #include <QApplication>
 #include <QLabel>
@@ -25,7 +28,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QStringList options = QApplication::arguments().mid(1);
-    const QString foundry = options.contains(QStringLiteral("--opentype")) ? QStringLiteral(" [UKWN]") : QString();
+    const QString foundry = options.contains(QStringLiteral("--type1")) ? QString() : QStringLiteral(" [UKWN]");
 
     QFont textFont(QStringLiteral("Nimbus Sans") + foundry);
     textFont.setPointSizeF(8.25);
