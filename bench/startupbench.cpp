@@ -137,12 +137,15 @@ public:
 
         Run run;
         const std::vector<xcb_window_t> mapped = waitForMap(start + std::chrono::seconds(profile.isEmpty() ? 10 : 120));
-        if (!mapped.empty() && waitForPaint(mapped, window.painted, start + std::chrono::seconds(120)))
+        std::optional<Point> centre;
+        if (!mapped.empty() && (centre = waitForPaint(mapped, window.painted, start + std::chrono::seconds(120))))
             run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         kill(pid, SIGTERM);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
+        if (centre)
+            waitUntilGone(*centre, window.painted, Clock::now() + std::chrono::seconds(2));
         run.peakMegabytes = double(usage.ru_maxrss) / 1024;
         run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
         if (!profile.isEmpty())
@@ -173,23 +176,38 @@ private:
         return mapped;
     }
 
+    struct Point
+    {
+        qint16 x, y;
+    };
+
     // Until the centre of one of the mapped windows shows the painted colour;
-    // a frame may still be moving into place.
-    bool waitForPaint(std::vector<xcb_window_t> mapped, quint32 painted, Clock::time_point deadline)
+    // a frame may still be moving into place. Where it was seen.
+    std::optional<Point> waitForPaint(std::vector<xcb_window_t> mapped, quint32 painted, Clock::time_point deadline)
     {
         while (Clock::now() < deadline) {
             takeMaps(mapped);
             for (const xcb_window_t window : mapped) {
                 const auto geometry =
                     Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
-                if (geometry
-                    && Xcb::pixel(m_connection, m_root, qint16(geometry->x + geometry->width / 2),
-                                  qint16(geometry->y + geometry->height / 2))
-                           == painted)
-                    return true;
+                const Point centre{qint16(geometry ? geometry->x + geometry->width / 2 : 0),
+                                   qint16(geometry ? geometry->y + geometry->height / 2 : 0)};
+                if (geometry && Xcb::pixel(m_connection, m_root, centre.x, centre.y) == painted)
+                    return centre;
             }
         }
-        return false;
+        return std::nullopt;
+    }
+
+    // Until the window that ended no longer shows there: a window manager may
+    // keep showing it a while (KWin fades it out), and the next window's start
+    // must not be taken for painted by its colour.
+    void waitUntilGone(Point centre, quint32 painted, Clock::time_point deadline)
+    {
+        while (Xcb::pixel(m_connection, m_root, centre.x, centre.y) == painted && Clock::now() < deadline)
+            QThread::msleep(2);
+        std::vector<xcb_window_t> leftOver;
+        takeMaps(leftOver); // what was mapped meanwhile belongs to no start
     }
 
     QTemporaryDir m_runtimeDirectory;
