@@ -5,9 +5,10 @@
 // bare window with the Type 1 copies of the faces, the peers (the same window
 // in other toolkits, bench/peers/, those that were built) and the floor (an
 // xcb program that maps its window and fills it). The runs of all of them
-// alternate, round after round, on one Xvfb server without a window manager
-// and on one under each of openbox, KWin and fluxbox; each ratio is the median
-// of the ratios to the baseline's run of the same round.
+// alternate, round after round, each round beginning one window further on,
+// on one Xvfb server without a window manager and on one under each of
+// openbox, KWin and fluxbox (one that does not start is left out); each ratio
+// is the median of the ratios to the baseline's run of the same round.
 //
 //   startupbench [--peer PROGRAM ...] PROGRAM BASELINE [RUNS]
 //                 wall clock, processor time, peak memory
@@ -239,9 +240,11 @@ bool windowManagersCompared(const Window &program, const Window &bareWindow, int
         const XServer server(QSize(1024, 768));
         const XWindowManager manager(server, kind);
         Starter withManager(server);
-        if (!manager.isRunning() || !withManager.isReady() || !withoutManager.isReady()) {
-            std::fprintf(stderr, "startupbench: %s did not start\n", name);
+        if (!withoutManager.isReady())
             return false;
+        if (!manager.isRunning() || !withManager.isReady()) {
+            std::printf("  %-16s did not start: left out\n", name);
+            continue;
         }
         withManager.startOnce(program); // warms what the manager loads for a first window
         PairedSamples programRuns, bareRuns;
@@ -344,8 +347,8 @@ const Desktop Desktops[] = {
     {"fluxbox", WindowManagerKind::Fluxbox},
 };
 
-// Every window of `windows` started once a round, in order, `runs` rounds;
-// windows[1] is the baseline. Each sample of a window is paired with the
+// Every window of `windows` started once a round, `runs` rounds, each round
+// beginning one window further on; windows[1] is the baseline. Each sample of a window is paired with the
 // baseline's of the same round.
 struct Rounds
 {
@@ -365,11 +368,13 @@ std::optional<Rounds> alternate(Starter &starter, const std::vector<Window> &win
     Rounds rounds{std::vector<PairedSamples>(windows.size()), std::vector<PairedSamples>(windows.size()),
                   std::vector<PairedSamples>(windows.size()), std::vector<PairedSamples>(windows.size())};
     for (int i = 0; i < runs; ++i) {
-        std::vector<Run> round;
-        for (const Window &window : windows) {
-            round.push_back(start(window));
-            if (round.back().milliseconds < 0) {
-                std::fprintf(stderr, "startupbench: %s was never painted\n", window.name.constData());
+        // Each round begins with another window: none always follows the same one.
+        std::vector<Run> round(windows.size());
+        for (size_t k = 0; k < windows.size(); ++k) {
+            const size_t w = (k + size_t(i)) % windows.size();
+            round[w] = start(windows[w]);
+            if (round[w].milliseconds < 0) {
+                std::fprintf(stderr, "startupbench: %s was never painted\n", windows[w].name.constData());
                 return std::nullopt;
             }
         }
@@ -438,9 +443,13 @@ int main(int argc, char *argv[])
         if (desktop.manager)
             manager.emplace(server, *desktop.manager);
         Starter starter(server);
-        if ((manager && !manager->isRunning()) || !starter.isReady()) {
-            std::fprintf(stderr, "startupbench: no X server%s%s\n", manager ? " under " : "", manager ? desktop.name : "");
+        if (!starter.isReady()) {
+            std::fprintf(stderr, "startupbench: no X server\n");
             return EXIT_FAILURE;
+        }
+        if (manager && !manager->isRunning()) {
+            std::printf("  %s did not start: left out\n", desktop.name);
+            continue;
         }
         const std::optional<Rounds> rounds = alternate(starter, windows, runs, counting, profiles);
         if (!rounds)
