@@ -77,6 +77,21 @@ double milliseconds(const timeval &t)
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
 }
 
+// The process's peak resident memory since it started its program, from
+// /proc: ru_maxrss also counts the memory it shared with this process between
+// its spawn and its exec, this process's own (about 10 MiB), more than a small
+// program ever takes. -1 where /proc does not tell.
+double peakResidentKilobytes(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble();
+    return -1;
+}
+
 // The instructions in a callgrind profile.
 double instructionsIn(const QString &profile)
 {
@@ -141,13 +156,14 @@ public:
         std::optional<Point> centre;
         if (!mapped.empty() && (centre = waitForPaint(mapped, window.painted, start + std::chrono::seconds(120))))
             run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double peakKilobytes = peakResidentKilobytes(pid);
         kill(pid, SIGTERM);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
         if (centre)
             waitUntilGone(*centre, window.painted, Clock::now() + std::chrono::seconds(2));
-        run.peakMegabytes = double(usage.ru_maxrss) / 1024;
+        run.peakMegabytes = (peakKilobytes > 0 ? peakKilobytes : double(usage.ru_maxrss)) / 1024;
         run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
         if (!profile.isEmpty())
             run.instructions = instructionsIn(profile);
