@@ -20,6 +20,7 @@
 // The painted runs that start from the first form get an Xvfb of their own.
 
 #include "numaleat.h"
+#include "barewidgets.h"
 #include "clockmixedrandom.h"
 #include "numberboxes.h"
 #include "pairedsamples.h"
@@ -60,6 +61,7 @@ constexpr Plan CountedPainted{3, 50};
 constexpr char HandlerName[] = "handler";
 constexpr char ButtonName[] = "button";
 constexpr char FloorName[] = "floor";
+constexpr char BareName[] = "bare window";
 
 // One operation of the draw on one box, as the floor does it.
 struct Operation
@@ -180,6 +182,32 @@ double microseconds(const char *what, Work &&work)
     return elapsed;
 }
 
+// The same draws as done on `to`'s boxes instead of `from`'s.
+std::vector<Draw> movedTo(std::vector<Draw> draws, const Boxes &from, const QList<QLineEdit *> &to)
+{
+    for (Draw &draw : draws)
+        for (Operation &operation : draw)
+            operation.box = to.at(std::find(from.begin(), from.end(), operation.box) - from.begin());
+    return draws;
+}
+
+// Shows `window` and waits until it is exposed.
+void showExposed(QWidget &window)
+{
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle()->isExposed() && waited.elapsed() < Timeout)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QCoreApplication::processEvents();
+}
+
+// The times of one sample, per click, in microseconds.
+struct Sample
+{
+    double real = -1, floor = -1, bare = -1;
+};
+
 // One window and the figures of its samples.
 class Bench
 {
@@ -188,21 +216,19 @@ public:
         : m_painted(painted),
           m_window(NumAleat::make({.random = std::make_unique<NotedSource>(m_values)})),
           m_tirage(button(m_window.get(), "Command1")),
-          m_boxes(numberBoxes(m_window.get()))
+          m_boxes(numberBoxes(m_window.get())),
+          m_bare(false)
     {
-        m_window->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!m_window->windowHandle()->isExposed() && waited.elapsed() < Timeout)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        QCoreApplication::processEvents();
+        showExposed(*m_window);
+        m_bare.move(0, 200); // beside the window, not over it
+        showExposed(m_bare);
     }
 
-    // Clicks `clicks` times one way, then replays the floor of the same draws.
-    // Returns the two times per click in microseconds, or nothing when the
-    // replay did not end where the handler did.
+    // Clicks `clicks` times one way, then replays the floor of the same draws,
+    // then the same widget work on the bare window's boxes. Returns nothing
+    // when the replay did not end where the handler did.
     template<typename Clicking>
-    std::pair<double, double> sample(const char *what, Clicking &&clicking, int clicks)
+    Sample sample(const char *what, Clicking &&clicking, int clicks)
     {
         m_values.clear();
         m_values.reserve(size_t(clicks) * 12); // room enough: a click takes 6.33 values on average
@@ -218,7 +244,9 @@ public:
         if (boxTexts(m_window.get()) != shown || size_t(values.valuesTaken()) != m_values.size())
             return {};
         const double floor = microseconds(FloorName, [&] { replayFloor(draws, m_painted); }) / clicks;
-        return {real, floor};
+        const std::vector<Draw> bareDraws = movedTo(draws, m_boxes, m_bare.boxes);
+        const double bare = microseconds(BareName, [&] { replayFloor(bareDraws, m_painted); }) / clicks;
+        return {real, floor, bare};
     }
 
 private:
@@ -227,6 +255,7 @@ private:
     std::shared_ptr<NumAleat> m_window;
     QPushButton *m_tirage;
     Boxes m_boxes;
+    BareWidgets m_bare;
 };
 
 // Prints the figures unless `quiet`, as under callgrind, where times mean nothing.
@@ -242,17 +271,19 @@ int measure(bool painted, Plan plan, bool quiet = false)
     Startup::prepareApplication();
     Bench bench(painted);
 
-    PairedSamples handler, button;
+    PairedSamples handler, button, handlerBare, buttonBare;
     for (int sample = -1; sample < samples; ++sample) { // sample -1 warms up
-        const auto handlerTimes = bench.sample(HandlerName, clickHandler, clicks);
-        const auto buttonTimes = bench.sample(ButtonName, clickButton, clicks);
-        if (handlerTimes.second <= 0 || buttonTimes.second <= 0) {
+        const Sample handlerTimes = bench.sample(HandlerName, clickHandler, clicks);
+        const Sample buttonTimes = bench.sample(ButtonName, clickButton, clicks);
+        if (handlerTimes.floor <= 0 || buttonTimes.floor <= 0) {
             std::fprintf(stderr, "clickbench: the replay did not draw what the handler drew\n");
             return EXIT_FAILURE;
         }
         if (sample >= 0) {
-            handler.add(handlerTimes.first, handlerTimes.second);
-            button.add(buttonTimes.first, buttonTimes.second);
+            handler.add(handlerTimes.real, handlerTimes.floor);
+            button.add(buttonTimes.real, buttonTimes.floor);
+            handlerBare.add(handlerTimes.real, handlerTimes.bare);
+            buttonBare.add(buttonTimes.real, buttonTimes.bare);
         }
     }
     if (quiet)
@@ -261,14 +292,16 @@ int measure(bool painted, Plan plan, bool quiet = false)
     std::printf("click on \"Tirage\", %s (%d samples of %d clicks; each ratio against the floor of the same "
                 "draws: median, middle half of the samples)\n",
                 painted ? "under X, every click painted" : "offscreen, nothing painted", samples, clicks);
-    const auto row = [](const char *what, const PairedSamples &times) {
-        std::printf("  %-44s %7.1f µs   floor %7.1f µs   ratio %.3f  [%.3f–%.3f]\n", what,
-                    PairedSamples::median(times.real), PairedSamples::median(times.baseline),
+    const auto row = [](const char *what, const char *against, const PairedSamples &times) {
+        std::printf("  %-44s %7.1f µs   %-11s %7.1f µs   ratio %.3f  [%.3f–%.3f]\n", what,
+                    PairedSamples::median(times.real), against, PairedSamples::median(times.baseline),
                     PairedSamples::median(times.ratio), PairedSamples::quartile(times.ratio, 1),
                     PairedSamples::quartile(times.ratio, 3));
     };
-    row("the handler, called as the button calls it", handler);
-    row("a click on the button (pressed, released)", button);
+    row("the handler, called as the button calls it", FloorName, handler);
+    row("a click on the button (pressed, released)", FloorName, button);
+    row("the handler, called as the button calls it", BareName, handlerBare);
+    row("a click on the button (pressed, released)", BareName, buttonBare);
     return EXIT_SUCCESS;
 }
 
@@ -311,7 +344,7 @@ int countInstructions(const QString &self, bool painted, const QProcessEnvironme
     std::sort(dumps.begin(), dumps.end(), [](const QString &a, const QString &b) {
         return a.section(u'.', -1).toInt() < b.section(u'.', -1).toInt();
     });
-    QHash<QByteArray, PairedSamples> perClick; // by way of clicking
+    QHash<QByteArray, PairedSamples> perClick, perClickBare; // by way of clicking
     QByteArray clicking;
     double real = 0;
     for (const QString &dump : dumps) {
@@ -325,17 +358,20 @@ int countInstructions(const QString &self, bool painted, const QProcessEnvironme
             if (!line.startsWith("summary:") || what.isEmpty())
                 continue;
             const double instructions = line.mid(8).trimmed().toDouble() / plan.clicks;
-            if (what != FloorName) {
+            if (what == FloorName && !clicking.isEmpty()) {
+                perClick[clicking].add(real, instructions);
+            } else if (what == BareName && !clicking.isEmpty()) {
+                perClickBare[clicking].add(real, instructions);
+            } else {
                 clicking = what;
                 real = instructions;
-            } else if (!clicking.isEmpty()) {
-                perClick[clicking].add(real, instructions);
             }
         }
     }
-    for (PairedSamples &counts : perClick)
-        counts.leaveOutFirst(); // the warm-up
-    if (perClick.size() != 2 || perClick.begin()->ratio.size() != size_t(plan.samples)) {
+    for (auto *counted : {&perClick, &perClickBare})
+        for (PairedSamples &counts : *counted)
+            counts.leaveOutFirst(); // the warm-up
+    if (perClick.size() != 2 || perClick.begin()->ratio.size() != size_t(plan.samples) || perClickBare.size() != 2) {
         std::fprintf(stderr, "clickbench: callgrind's profiles were not found\n");
         return EXIT_FAILURE;
     }
@@ -343,15 +379,17 @@ int countInstructions(const QString &self, bool painted, const QProcessEnvironme
                 "the same draws: median, lowest to highest)\n",
                 painted ? "under X, every click painted, this process only" : "offscreen, nothing painted",
                 plan.samples, plan.clicks);
-    const auto row = [&](const char *what, const char *name) {
-        const PairedSamples &counts = perClick[name];
-        std::printf("  %-44s %9.0f   floor %9.0f   ratio %.3f  [%.3f–%.3f]\n", what,
-                    PairedSamples::median(counts.real), PairedSamples::median(counts.baseline),
+    const auto row = [&](const char *what, const char *name, const char *against, QHash<QByteArray, PairedSamples> &counted) {
+        const PairedSamples &counts = counted[name];
+        std::printf("  %-44s %9.0f   %-11s %9.0f   ratio %.3f  [%.3f–%.3f]\n", what,
+                    PairedSamples::median(counts.real), against, PairedSamples::median(counts.baseline),
                     PairedSamples::median(counts.ratio), PairedSamples::quartile(counts.ratio, 0),
                     PairedSamples::quartile(counts.ratio, 4));
     };
-    row("the handler, called as the button calls it", HandlerName);
-    row("a click on the button (pressed, released)", ButtonName);
+    row("the handler, called as the button calls it", HandlerName, FloorName, perClick);
+    row("a click on the button (pressed, released)", ButtonName, FloorName, perClick);
+    row("the handler, called as the button calls it", HandlerName, BareName, perClickBare);
+    row("a click on the button (pressed, released)", ButtonName, BareName, perClickBare);
     return EXIT_SUCCESS;
 }
 

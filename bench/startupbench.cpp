@@ -1,14 +1,24 @@
 // SPDX-License-Identifier: MIT
 // Start-up of the real program until its window is first painted, against the
-// bare window of barewindow.cpp (the same ten widgets, the same two faces and
-// Fusion), twice: with the faces as Qt picks them, and from their OpenType
-// files. All in one Xvfb server started here, the runs of the three alternated.
-// Each ratio is the median of the ratios of runs made one after the other.
+// bare window of barewindow.cpp with the faces the program draws (the same ten
+// widgets, the same two faces and Fusion): the baseline. Beside them the same
+// bare window with the Type 1 copies of the faces, the peers (the same window
+// in other toolkits, bench/peers/, those that were built) and the floor (an
+// xcb program that maps its window and fills it). The runs of all of them
+// alternate, round after round, each round beginning one window further on,
+// on one Xvfb server without a window manager and on one under each of
+// openbox, KWin and fluxbox (one that does not start is left out); each ratio
+// is the median of the ratios to the baseline's run of the same round.
 //
-//   startupbench PROGRAM BASELINE [RUNS]                 wall clock, processor time, peak memory
-//   startupbench --instructions PROGRAM BASELINE [RUNS]  instructions until the first paint (callgrind)
-//   startupbench --slow-link SLOWLINK PROGRAM BASELINE [RUNS]
-//                                                        the same, then also over a slow link (tests/slowlink)
+//   startupbench [--peer PROGRAM ...] PROGRAM BASELINE [RUNS]
+//                 wall clock, processor time, peak memory
+//   startupbench --instructions [--peer PROGRAM ...] PROGRAM BASELINE [RUNS]
+//                 instructions until the first paint (callgrind), no manager
+//   startupbench --slow-link SLOWLINK ... PROGRAM BASELINE [RUNS]
+//                 then also over a slow link (tests/slowlink)
+//
+// A peer is named by its program and arguments in one word, split at spaces
+// ("wish tkwindow.tcl"); it names itself in the table by its first word.
 //
 // Without a session bus every Qt program spawns dbus-launch as it starts; a
 // desktop has a bus, so run it under dbus-run-session too.
@@ -25,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -48,6 +59,7 @@ using Clock = std::chrono::steady_clock;
 // What is started, and the colour at the centre of its window once painted.
 struct Window
 {
+    QByteArray name;
     QByteArrayList command;
     quint32 painted; // 0xRRGGBB
 };
@@ -63,6 +75,21 @@ struct Run
 double milliseconds(const timeval &t)
 {
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+}
+
+// The process's peak resident memory since it started its program, from
+// /proc: ru_maxrss also counts the memory it shared with this process between
+// its spawn and its exec, this process's own (about 10 MiB), more than a small
+// program ever takes. -1 where /proc does not tell.
+double peakResidentKilobytes(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble();
+    return -1;
 }
 
 // The instructions in a callgrind profile.
@@ -126,13 +153,17 @@ public:
 
         Run run;
         const std::vector<xcb_window_t> mapped = waitForMap(start + std::chrono::seconds(profile.isEmpty() ? 10 : 120));
-        if (!mapped.empty() && waitForPaint(mapped, window.painted, start + std::chrono::seconds(120)))
+        std::optional<Point> centre;
+        if (!mapped.empty() && (centre = waitForPaint(mapped, window.painted, start + std::chrono::seconds(120))))
             run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double peakKilobytes = peakResidentKilobytes(pid);
         kill(pid, SIGTERM);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
-        run.peakMegabytes = double(usage.ru_maxrss) / 1024;
+        if (centre)
+            waitUntilGone(*centre, window.painted, Clock::now() + std::chrono::seconds(2));
+        run.peakMegabytes = (peakKilobytes > 0 ? peakKilobytes : double(usage.ru_maxrss)) / 1024;
         run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
         if (!profile.isEmpty())
             run.instructions = instructionsIn(profile);
@@ -162,23 +193,38 @@ private:
         return mapped;
     }
 
+    struct Point
+    {
+        qint16 x, y;
+    };
+
     // Until the centre of one of the mapped windows shows the painted colour;
-    // a frame may still be moving into place.
-    bool waitForPaint(std::vector<xcb_window_t> mapped, quint32 painted, Clock::time_point deadline)
+    // a frame may still be moving into place. Where it was seen.
+    std::optional<Point> waitForPaint(std::vector<xcb_window_t> mapped, quint32 painted, Clock::time_point deadline)
     {
         while (Clock::now() < deadline) {
             takeMaps(mapped);
             for (const xcb_window_t window : mapped) {
                 const auto geometry =
                     Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
-                if (geometry
-                    && Xcb::pixel(m_connection, m_root, qint16(geometry->x + geometry->width / 2),
-                                  qint16(geometry->y + geometry->height / 2))
-                           == painted)
-                    return true;
+                const Point centre{qint16(geometry ? geometry->x + geometry->width / 2 : 0),
+                                   qint16(geometry ? geometry->y + geometry->height / 2 : 0)};
+                if (geometry && Xcb::pixel(m_connection, m_root, centre.x, centre.y) == painted)
+                    return centre;
             }
         }
-        return false;
+        return std::nullopt;
+    }
+
+    // Until the window that ended no longer shows there: a window manager may
+    // keep showing it a while (KWin fades it out), and the next window's start
+    // must not be taken for painted by its colour.
+    void waitUntilGone(Point centre, quint32 painted, Clock::time_point deadline)
+    {
+        while (Xcb::pixel(m_connection, m_root, centre.x, centre.y) == painted && Clock::now() < deadline)
+            QThread::msleep(2);
+        std::vector<xcb_window_t> leftOver;
+        takeMaps(leftOver); // what was mapped meanwhile belongs to no start
     }
 
     QTemporaryDir m_runtimeDirectory;
@@ -186,13 +232,6 @@ private:
     xcb_window_t m_root = XCB_NONE;
     QByteArrayList m_environment;
 };
-
-void print(const char *what, const PairedSamples &runs)
-{
-    std::printf("  %-30s %9.1f %11.1f   %.3f  [%.3f–%.3f]\n", what, PairedSamples::median(runs.real),
-                PairedSamples::median(runs.baseline), PairedSamples::median(runs.ratio),
-                PairedSamples::quartile(runs.ratio, 1), PairedSamples::quartile(runs.ratio, 3));
-}
 
 // The program on a server with each window manager, against the program on
 // one without, the runs alternated; and the same for the bare window, which
@@ -217,9 +256,11 @@ bool windowManagersCompared(const Window &program, const Window &bareWindow, int
         const XServer server(QSize(1024, 768));
         const XWindowManager manager(server, kind);
         Starter withManager(server);
-        if (!manager.isRunning() || !withManager.isReady() || !withoutManager.isReady()) {
-            std::fprintf(stderr, "startupbench: %s did not start\n", name);
+        if (!withoutManager.isReady())
             return false;
+        if (!manager.isRunning() || !withManager.isReady()) {
+            std::printf("  %-16s did not start: left out\n", name);
+            continue;
         }
         withManager.startOnce(program); // warms what the manager loads for a first window
         PairedSamples programRuns, bareRuns;
@@ -306,6 +347,73 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
 
 } // namespace
 
+namespace {
+
+// The servers of the table: without a window manager, then under three.
+struct Desktop
+{
+    const char *name;
+    std::optional<WindowManagerKind> manager;
+};
+
+const Desktop Desktops[] = {
+    {"bare Xvfb", std::nullopt},
+    {"openbox", WindowManagerKind::Openbox},
+    {"KWin", WindowManagerKind::KWin},
+    {"fluxbox", WindowManagerKind::Fluxbox},
+};
+
+// Every window of `windows` started once a round, `runs` rounds, each round
+// beginning one window further on; windows[1] is the baseline. Each sample of a window is paired with the
+// baseline's of the same round.
+struct Rounds
+{
+    std::vector<PairedSamples> wallClock, processor, memory, instructions;
+};
+
+std::optional<Rounds> alternate(Starter &starter, const std::vector<Window> &windows, int runs, bool counting,
+                                const QTemporaryDir &profiles)
+{
+    int counted = 0;
+    const auto start = [&](const Window &window) {
+        return starter.startOnce(window, counting ? profiles.filePath(QString::number(++counted)) : QString());
+    };
+    if (!counting) // warms the caches, and what a manager loads for a first window
+        for (const Window &window : windows)
+            start(window);
+    Rounds rounds{std::vector<PairedSamples>(windows.size()), std::vector<PairedSamples>(windows.size()),
+                  std::vector<PairedSamples>(windows.size()), std::vector<PairedSamples>(windows.size())};
+    for (int i = 0; i < runs; ++i) {
+        // Each round begins with another window: none always follows the same one.
+        std::vector<Run> round(windows.size());
+        for (size_t k = 0; k < windows.size(); ++k) {
+            const size_t w = (k + size_t(i)) % windows.size();
+            round[w] = start(windows[w]);
+            if (round[w].milliseconds < 0) {
+                std::fprintf(stderr, "startupbench: %s was never painted\n", windows[w].name.constData());
+                return std::nullopt;
+            }
+        }
+        const Run &base = round[1];
+        for (size_t w = 0; w < windows.size(); ++w) {
+            rounds.wallClock[w].add(round[w].milliseconds, base.milliseconds);
+            rounds.processor[w].add(round[w].cpuMilliseconds, base.cpuMilliseconds);
+            rounds.memory[w].add(round[w].peakMegabytes, base.peakMegabytes);
+            rounds.instructions[w].add(round[w].instructions / 1e6, base.instructions / 1e6);
+        }
+    }
+    return rounds;
+}
+
+void printRow(const char *what, const PairedSamples &samples, const char *unit)
+{
+    std::printf("    %-34s %9.2f %s   %.3f  [%.3f–%.3f]\n", what, PairedSamples::median(samples.real), unit,
+                PairedSamples::median(samples.ratio), PairedSamples::quartile(samples.ratio, 1),
+                PairedSamples::quartile(samples.ratio, 3));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
@@ -316,68 +424,66 @@ int main(int argc, char *argv[])
         slowLink = arguments[option + 1];
         arguments.remove(option, 2);
     }
+    std::vector<Window> peers;
+    for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--peer"))) >= 0 && option + 1 < arguments.size();) {
+        const QByteArrayList command = arguments[option + 1].toLocal8Bit().split(' ');
+        peers.push_back({QFileInfo(QString::fromLocal8Bit(command.first())).fileName().toLocal8Bit(), command, 0xC00000});
+        arguments.remove(option, 2);
+    }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] PROGRAM BASELINE [RUNS]\n");
+        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--peer PROGRAM ...] "
+                             "PROGRAM BASELINE [RUNS]\n");
         return EXIT_FAILURE;
     }
     const int runs = arguments.size() > 2 ? std::max(3, arguments[2].toInt()) : counting ? 3 : 15;
 
     // What the centre of each window shows once painted: the program's dark
-    // red background, Fusion's light grey.
-    const Window program{{arguments[0].toLocal8Bit()}, 0xC00000};
+    // red background (the peers' and the floor's too), Fusion's light grey.
+    // The bare windows are placed where the program puts its window.
+    const Window program{"the program", {arguments[0].toLocal8Bit()}, 0xC00000};
     const QByteArray bare = arguments[1].toLocal8Bit();
-    const std::vector<Window> baselines{{{bare}, 0xEFEFEF}, {{bare, "--opentype"}, 0xEFEFEF}};
-    const char *const baselineNames[] = {"the faces as Qt picks them (Type 1)", "the faces from their OpenType files"};
-
-    const XServer server(QSize(1024, 768));
-    Starter starter(server);
-    if (!starter.isReady()) {
-        std::fprintf(stderr, "startupbench: no X server\n");
-        return EXIT_FAILURE;
-    }
-    const QTemporaryDir profiles;
-    int counted = 0;
-    const auto start = [&](const Window &window) {
-        return starter.startOnce(window, counting ? profiles.filePath(QString::number(++counted)) : QString());
-    };
-
-    if (!counting) { // warm the caches
-        start(program);
-        for (const Window &baseline : baselines)
-            start(baseline);
-    }
-    std::vector<PairedSamples> wallClock(baselines.size()), processor(baselines.size()), memory(baselines.size()),
-        instructions(baselines.size());
-    for (int i = 0; i < runs; ++i) {
-        const Run real = start(program);
-        for (size_t b = 0; b < baselines.size(); ++b) {
-            const Run base = start(baselines[b]);
-            if (base.milliseconds < 0 || real.milliseconds < 0) {
-                std::fprintf(stderr, "startupbench: a window was never painted\n");
-                return EXIT_FAILURE;
-            }
-            wallClock[b].add(real.milliseconds, base.milliseconds);
-            processor[b].add(real.cpuMilliseconds, base.cpuMilliseconds);
-            memory[b].add(real.peakMegabytes, base.peakMegabytes);
-            instructions[b].add(real.instructions / 1e6, base.instructions / 1e6);
-        }
-    }
+    const Window placedBareWindow{"bare window, its faces", {bare, "--placed"}, 0xEFEFEF};
+    std::vector<Window> windows{program, placedBareWindow, {"bare window, Type 1 faces", {bare, "--type1", "--placed"}, 0xEFEFEF}};
+    windows.insert(windows.end(), peers.begin(), peers.end());
 
     const bool sessionBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
-    std::printf("start-up until the window is first painted, under Xvfb, %s session bus (%d runs each)\n",
+    std::printf("start-up until the window is first painted, %s session bus, %d rounds; ratios to the bare window "
+                "with the program's faces, median [middle half]\n",
                 sessionBus ? "with a" : "without a", runs);
-    for (size_t b = 0; b < baselines.size(); ++b) {
-        std::printf("  against a bare window, %s:\n", baselineNames[b]);
-        std::printf("  %-30s %9s %11s   %s\n", "", "program", "bare window", "ratio  [middle half]");
-        if (counting) {
-            print("instructions, millions", instructions[b]);
-        } else {
-            print("wall clock, ms", wallClock[b]);
-            print("processor time, ms", processor[b]);
-            print("peak resident memory, MiB", memory[b]);
+    const QTemporaryDir profiles;
+    for (const Desktop &desktop : Desktops) {
+        if (counting && desktop.manager)
+            break; // instructions do not depend on the manager; callgrind is slow
+        const XServer server(QSize(1024, 768));
+        std::optional<XWindowManager> manager;
+        if (desktop.manager)
+            manager.emplace(server, *desktop.manager);
+        Starter starter(server);
+        if (!starter.isReady()) {
+            std::fprintf(stderr, "startupbench: no X server\n");
+            return EXIT_FAILURE;
+        }
+        if (manager && !manager->isRunning()) {
+            std::printf("  %s did not start: left out\n", desktop.name);
+            continue;
+        }
+        const std::optional<Rounds> rounds = alternate(starter, windows, runs, counting, profiles);
+        if (!rounds)
+            return EXIT_FAILURE;
+        std::printf("  %s\n", desktop.name);
+        for (size_t w = 0; w < windows.size(); ++w) {
+            std::printf("   %s\n", windows[w].name.constData());
+            if (counting) {
+                printRow("instructions", rounds->instructions[w], "M ");
+                continue;
+            }
+            printRow("wall clock", rounds->wallClock[w], "ms");
+            if (!desktop.manager) {
+                printRow("processor time", rounds->processor[w], "ms");
+                printRow("peak resident memory", rounds->memory[w], "MiB");
+            }
         }
     }
-    const Window placedBareWindow{{bare, "--opentype", "--placed"}, 0xEFEFEF};
     if (!counting && !windowManagersCompared(program, placedBareWindow, runs))
         return EXIT_FAILURE;
     if (!counting && !slowLink.isEmpty() && !slowLinkCompared(program, placedBareWindow, slowLink, runs))

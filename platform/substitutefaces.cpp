@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "substitutefaces.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QList>
 #include <QStringList>
@@ -24,6 +26,24 @@ const QList<Substitute> Substitutes{
 };
 
 #ifdef NUMALEAT_FONTCONFIG
+// The file of the first face of `family` that fontconfig lists; empty if none.
+QByteArray firstFile(FcConfig *config, const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcObjectSet *file = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet *faces = FcFontList(config, pattern, file);
+    FcChar8 *path = nullptr;
+    QByteArray found;
+    if (faces && faces->nfont > 0 && FcPatternGetString(faces->fonts[0], FC_FILE, 0, &path) == FcResultMatch)
+        found = reinterpret_cast<const char *>(path);
+    if (faces)
+        FcFontSetDestroy(faces);
+    FcObjectSetDestroy(file);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 // Two things make Qt slow to reach the stand-ins through substitutes alone:
 // - Debian's fonts-urw-base35 installs each face twice, in OpenType and in
 //   Type 1, under two foundries, and Qt takes the foundry it met first: the
@@ -33,10 +53,14 @@ const QList<Substitute> Substitutes{
 //   substitutes, Qt asks fontconfig for all of that family's fallbacks.
 // So fontconfig is given two kinds of rule before Qt lists the fonts: leave
 // out the Type 1 copies of the stand-ins, and give a stand-in the layout's
-// name too when it reads it. One OpenType file of each stand-in is then read
-// as an application font, which carries that name; Qt files the name as
-// another name of the stand-in's family and finds it at once. The system's
-// configuration is read here instead of when Qt first asks for it.
+// name too when it reads it. The program's folder of stand-ins (links to
+// their OpenType files) is then read as application fonts, which carry that
+// name; Qt files the name as another name of the stand-in's family and finds
+// it at once. fontconfig keeps what it read of the folder in its cache, as
+// for the system's folders: a start after the first reads the cache instead
+// of opening the faces with FreeType. Where that folder is missing, one
+// OpenType file of each stand-in is read instead, at every start. The
+// system's configuration is read here instead of when Qt first asks for it.
 //
 // Returns the faces that did not get the layout's name.
 QList<Substitute> nameStandInsAfterLayoutFaces()
@@ -58,20 +82,15 @@ QList<Substitute> nameStandInsAfterLayoutFaces()
     QList<Substitute> unnamed = Substitutes;
     if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcFalse)
         && FcConfigSetCurrent(config)) { // lists the fonts, and holds the configuration
+        const QByteArray standInFolder =
+            QFile::encodeName(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(NUMALEAT_STANDIN_FACES));
+        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8 *>(standInFolder.constData()));
         unnamed.removeIf([config](const Substitute &face) {
-            FcPattern *family = FcPatternCreate();
-            FcPatternAddString(family, FC_FAMILY, reinterpret_cast<const FcChar8 *>(face.standIns.first().toUtf8().constData()));
-            FcObjectSet *file = FcObjectSetBuild(FC_FILE, nullptr);
-            FcFontSet *copies = FcFontList(config, family, file);
-            FcChar8 *path = nullptr;
-            const bool named = copies && copies->nfont > 0
-                               && FcPatternGetString(copies->fonts[0], FC_FILE, 0, &path) == FcResultMatch
-                               && FcConfigAppFontAddFile(config, path);
-            if (copies)
-                FcFontSetDestroy(copies);
-            FcObjectSetDestroy(file);
-            FcPatternDestroy(family);
-            return named;
+            if (!firstFile(config, face.layoutFace).isEmpty()) // named from the folder
+                return true;
+            const QByteArray standIn = firstFile(config, face.standIns.first());
+            return !standIn.isEmpty()
+                   && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8 *>(standIn.constData()));
         });
     }
     FcConfigDestroy(config);

@@ -54,6 +54,13 @@ QStringList filesUnder(const QString &root)
     return files;
 }
 
+// Links to the stand-in faces of fonts-urw-base35, relative as Debian wants.
+QStringList faceLinks(const QString &prefix)
+{
+    return {prefix + QStringLiteral("share/numaleat/faces/NimbusSans-Bold.otf"),
+            prefix + QStringLiteral("share/numaleat/faces/URWBookman-Demi.otf")};
+}
+
 QStringList installedFiles(const QString &prefix)
 {
     return QStringList{
@@ -65,7 +72,7 @@ QStringList installedFiles(const QString &prefix)
         prefix + QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(AppId),
         prefix + QStringLiteral("share/man/man6/numaleat.6.gz"),
         prefix + QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
-    };
+    } + faceLinks(prefix);
 }
 
 QString field(const QString &package, const QString &name)
@@ -236,7 +243,14 @@ private slots:
         const QString unpacked = scratch.filePath(QStringLiteral("root"));
         QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_deb, unpacked}).status, 0);
         qInfo("files: %s", qPrintable(filesUnder(unpacked).join(u' ')));
-        QCOMPARE(filesUnder(unpacked), installedFiles(QStringLiteral("usr/")));
+        // The faces' links point at files that are not unpacked with the package.
+        QStringList unpackedFiles = filesUnder(unpacked);
+        for (const QString &link : faceLinks(QStringLiteral("usr/"))) {
+            QVERIFY2(QFileInfo(unpacked + u'/' + link).isSymLink(), qPrintable(link));
+            unpackedFiles.append(link);
+        }
+        unpackedFiles.sort();
+        QCOMPARE(unpackedFiles, installedFiles(QStringLiteral("usr/")));
 
         const XServer server(QSize(1024, 768));
         QVERIFY(server.isRunning());

@@ -6,7 +6,14 @@
 #include "numaleat.h"
 #include "startup.h"
 
+#ifdef NUMALEAT_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -424,6 +431,53 @@ private slots:
 
         QTest::keyClick(focused, Qt::Key_Tab);
         QTRY_VERIFY(shown->grab().toImage().pixelColor(edge.left() + 1, edge.center().y()) != ring);
+    }
+
+    // The icon is made from pixels in the program: reading it loaded no
+    // image-format plugin, which an icon file would have needed.
+    void iconNeedsNoImagePlugin()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            QSKIP("no /proc/self/maps to tell the libraries loaded");
+        QVERIFY(!window->windowIcon().isNull());
+        QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image-format plugin was loaded");
+    }
+
+    void layoutFacesFromTheStandInFolder_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::newRow("number font") << QStringLiteral("Bookman Old Style");
+        QTest::newRow("text font") << QStringLiteral("MS Sans Serif");
+    }
+
+    // fontconfig gives the layout's face names to the stand-ins of the
+    // program's own folder, which it keeps in its cache: no face file is
+    // scanned anew at each start.
+    void layoutFacesFromTheStandInFolder()
+    {
+#ifdef NUMALEAT_FONTCONFIG
+        QFETCH(QString, face);
+        FcPattern *pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(face.toUtf8().constData()));
+        FcObjectSet *file = FcObjectSetBuild(FC_FILE, nullptr);
+        FcFontSet *faces = FcFontList(nullptr, pattern, file);
+        QStringList folders;
+        for (int i = 0; faces && i < faces->nfont; ++i) {
+            FcChar8 *path = nullptr;
+            if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &path) == FcResultMatch)
+                folders.append(QFileInfo(QFile::decodeName(reinterpret_cast<const char *>(path))).absolutePath());
+        }
+        if (faces)
+            FcFontSetDestroy(faces);
+        FcObjectSetDestroy(file);
+        FcPatternDestroy(pattern);
+        const QString standIns =
+            QDir(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(NUMALEAT_STANDIN_FACES)).absolutePath();
+        QCOMPARE(folders, QStringList{standIns});
+#else
+        QSKIP("fontconfig does not serve the faces here");
+#endif
     }
 
     void icon_data()

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Build tool: turns the two target images into the program's icon files.
 //
-//   makeicon XPM32 XPM16 ICO PNG32 PNG16
+//   makeicon XPM32 XPM16 ICO PNG32 PNG16 CPP
 //
 // reads the 32 x 32 and 16 x 16 target images, writes a Windows icon holding both
-// at 4 bits per pixel with a 1-bit transparency mask, and each image as PNG.
+// at 4 bits per pixel with a 1-bit transparency mask, each image as PNG, and both
+// as ARGB32 pixels in a C++ source (window/targetimages.h): the window makes its
+// icon from those without reading a file, so Qt loads no image-format plugin.
 
 #include <QColor>
 #include <QDataStream>
@@ -103,6 +105,29 @@ QByteArray iconFile(const QList<IconImage> &icons)
     return file;
 }
 
+// Defines TargetImages::Large and TargetImages::Small, declared in targetimages.h.
+QByteArray pixelSource(const QList<IconImage> &icons)
+{
+    const char *const names[] = {"Large", "Small"};
+    QByteArray source = "// Made by makeicon from the two target images at build time.\n"
+                        "#include \"targetimages.h\"\n\nnamespace {\n";
+    for (qsizetype i = 0; i < icons.size(); ++i) {
+        const QImage &image = icons[i].image;
+        source += "const quint32 " + QByteArray(names[i]) + "Pixels[] = {";
+        for (int y = 0; y < image.height(); ++y) {
+            source += "\n   ";
+            for (int x = 0; x < image.width(); ++x)
+                source += " 0x" + QByteArray::number(image.pixel(x, y), 16).rightJustified(8, '0') + ',';
+        }
+        source += "\n};\n";
+    }
+    source += "} // namespace\n\n";
+    for (qsizetype i = 0; i < icons.size(); ++i)
+        source += "const TargetImages::Image TargetImages::" + QByteArray(names[i]) + "{"
+                  + QByteArray::number(icons[i].image.width()) + ", " + names[i] + "Pixels};\n";
+    return source;
+}
+
 bool writeFile(const QString &path, const QByteArray &contents)
 {
     QFile file(path);
@@ -114,8 +139,8 @@ bool writeFile(const QString &path, const QByteArray &contents)
 int main(int argc, char *argv[])
 {
     QTextStream err(stderr);
-    if (argc != 6) {
-        err << "usage: makeicon XPM32 XPM16 ICO PNG32 PNG16\n";
+    if (argc != 7) {
+        err << "usage: makeicon XPM32 XPM16 ICO PNG32 PNG16 CPP\n";
         return EXIT_FAILURE;
     }
     const QList<IconImage> icons{loadImage(QString::fromLocal8Bit(argv[1])),
@@ -128,7 +153,8 @@ int main(int argc, char *argv[])
 
     if (!writeFile(QString::fromLocal8Bit(argv[3]), iconFile(icons))
         || !icons[0].image.save(QString::fromLocal8Bit(argv[4]), "PNG")
-        || !icons[1].image.save(QString::fromLocal8Bit(argv[5]), "PNG")) {
+        || !icons[1].image.save(QString::fromLocal8Bit(argv[5]), "PNG")
+        || !writeFile(QString::fromLocal8Bit(argv[6]), pixelSource(icons))) {
         err << "makeicon: cannot write the icon files\n";
         return EXIT_FAILURE;
     }

@@ -6,6 +6,7 @@
 #include "clockmixedrandom.h"
 #include "programerror.h"
 #include "sixnumbers.h"
+#include "targetimages.h"
 #include "twips.h"
 
 #include <QGuiApplication>
@@ -37,6 +38,8 @@ NumAleat::NumAleat(Services services)
       m_frame(services.frame ? std::move(services.frame) : std::make_unique<WindowFrame>())
 {
     ui->setupUi(this);
+    // A layout names its icon by a file, which Qt reads through its image-format plugins.
+    setWindowIcon(TargetImages::icon());
     Text1 = TextBoxArray(QStringLiteral("Text1"),
                          {ui->Text1_0, ui->Text1_1, ui->Text1_2, ui->Text1_3, ui->Text1_4, ui->Text1_5});
     connect(ui->Command1, &QPushButton::clicked, this, [this] { route(&NumAleat::Command1_Click); });
