@@ -74,19 +74,15 @@ public:
     explicit SessionBus(const QProcessEnvironment &environment)
     {
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral("dbus-daemon"),
-                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        TestProcesses::start(m_process, QStringLiteral("dbus-daemon"),
+                             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         // The daemon writes its address once it accepts connections.
-        while (m_process.waitForReadyRead(Timeout) && !m_process.canReadLine()) {
+        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
         }
         m_address = QString::fromLatin1(m_process.readLine()).trimmed();
     }
 
-    ~SessionBus()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(Timeout);
-    }
+    ~SessionBus() { TestProcesses::end(m_process, Timeout); }
 
     QString address() const { return m_address; }
 

@@ -50,9 +50,9 @@ private slots:
         // terminal may use.
         for (const QString &encoding : {QStringLiteral("UTF-8"), QStringLiteral("ISO-8859-1")}) {
             QProcess localedef;
-            localedef.start(QStringLiteral("localedef"),
-                            {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"), encoding,
-                             m_locales.filePath(QStringLiteral("fr_FR.") + encoding)});
+            TestProcesses::start(localedef, QStringLiteral("localedef"),
+                                 {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"), encoding,
+                                  m_locales.filePath(QStringLiteral("fr_FR.") + encoding)});
             QVERIFY(localedef.waitForFinished(60'000));
             QVERIFY2(localedef.exitCode() == 0, localedef.readAllStandardError().constData());
         }
@@ -183,7 +183,7 @@ private slots:
         environment.insert(QStringLiteral("LC_ALL"), locale);
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(NUMALEAT_BINARY));
+        TestProcesses::start(program, QStringLiteral(NUMALEAT_BINARY));
         QVERIFY(program.waitForFinished(Timeout));
         QCOMPARE(program.exitCode(), 1);
         const QByteArray said = program.readAllStandardError();

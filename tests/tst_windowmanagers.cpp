@@ -261,8 +261,8 @@ private slots:
         });
         if (taskBar > 0) {
             bar.setProcessEnvironment(server.environment());
-            bar.start(QStringLiteral(DOCKPANEL_BINARY), {QString::number(taskBar)});
-            QVERIFY2(bar.waitForReadyRead(Timeout) && bar.readAll().startsWith("mapped"), "the bar was not mapped");
+            TestProcesses::start(bar, QStringLiteral(DOCKPANEL_BINARY), {QString::number(taskBar)});
+            QVERIFY2(bar.waitForReadyRead(StartTimeout) && bar.readAll().startsWith("mapped"), "the bar was not mapped");
         }
         XWindowManager windowManager(server, manager);
         // Every one here but twm, mwm and pekwm sets _NET_FRAME_EXTENTS.

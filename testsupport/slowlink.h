@@ -18,8 +18,8 @@ public:
         : m_server(server)
     {
         m_process.setProcessEnvironment(server.environment());
-        m_process.start(binary, {QString::number(delay)});
-        while (m_process.waitForReadyRead(Timeout) && !m_process.canReadLine()) {
+        TestProcesses::start(m_process, binary, {QString::number(delay)});
+        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
         }
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
     }
@@ -27,10 +27,8 @@ public:
     ~SlowLink()
     {
         m_process.closeWriteChannel(); // it ends with its standard input
-        if (!m_process.waitForFinished(Timeout)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
+        if (!m_process.waitForFinished(Timeout))
+            TestProcesses::end(m_process, 0, false);
     }
 
     SlowLink(const SlowLink &) = delete;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -17,9 +19,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "testprocesses.h"
+#include "xcbplumbing.h"
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <utility>
 
 inline constexpr int Timeout = 10'000;
 // How long a program may take to show its window: longer, for a program that
@@ -47,25 +58,21 @@ class XServer
 public:
     explicit XServer(QSize size, int depth = 24)
     {
-        m_process.start(QStringLiteral("Xvfb"),
+        TestProcesses::start(m_process, QStringLiteral("Xvfb"),
                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                          QStringLiteral("0"),
                          QStringLiteral("%1x%2x%3").arg(size.width()).arg(size.height()).arg(depth),
                          QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"),
                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
         // Xvfb writes its display number once it accepts connections.
-        while (m_process.waitForReadyRead(Timeout) && !m_process.canReadLine()) {
+        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
         }
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
     }
 
     ~XServer() { stop(); }
 
-    void stop()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(Timeout);
-    }
+    void stop() { TestProcesses::end(m_process, Timeout); }
 
     bool isRunning() const { return m_display.size() > 1; }
     QString display() const { return m_display; }
@@ -83,10 +90,9 @@ public:
     {
         QProcess tool;
         tool.setProcessEnvironment(environment());
-        tool.start(program, arguments);
+        TestProcesses::start(tool, program, arguments);
         if (!tool.waitForFinished(timeout)) {
-            tool.kill();
-            tool.waitForFinished();
+            TestProcesses::end(tool, 0, false);
             return {};
         }
         return tool.readAllStandardOutput();
@@ -119,45 +125,47 @@ private:
 };
 
 // A program that a test starts and that runs for as long as this lives: asked
-// to end, then killed if it does not. What it prints goes to `output` when
-// that names a file.
+// to end, then killed if it does not, or killed at once where it takes no
+// request to end (`ending`). What it prints goes to `output` when that names
+// a file.
 class RunningProcess
 {
 public:
+    enum class Ending { Asked, Killed };
+
     RunningProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                   const QString &output = {})
+                   const QString &output = {}, Ending ending = Ending::Asked)
+        : m_ending(ending)
     {
         m_process.setProcessEnvironment(environment);
         if (!output.isEmpty()) {
             m_process.setStandardOutputFile(output);
             m_process.setStandardErrorFile(output);
         }
-        m_process.start(program, arguments);
-        m_process.waitForStarted(Timeout);
+        TestProcesses::start(m_process, program, arguments);
+        m_process.waitForStarted(StartTimeout);
     }
 
-    ~RunningProcess()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(Timeout)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
+    ~RunningProcess() { TestProcesses::end(m_process, Timeout, m_ending == Ending::Asked); }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
 private:
     QProcess m_process;
+    Ending m_ending;
 };
 
 // A program of the desktop (window manager, compositor) with a home of its
-// own, so that it writes nothing outside a temporary folder.
+// own, so that it writes nothing outside a temporary folder, and finds there
+// the files given (a path in the home, the file's text) as it starts.
 class DesktopProgram
 {
 public:
-    DesktopProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
-        : m_process(program, arguments, withHome(environment, m_home.path()))
+    using Files = QList<std::pair<QString, QByteArray>>;
+
+    DesktopProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                   RunningProcess::Ending ending = RunningProcess::Ending::Asked, const Files &files = {})
+        : m_process(program, arguments, homeFor(environment, m_home.path(), files), {}, ending)
     {
     }
 
@@ -165,10 +173,15 @@ public:
     QString home() const { return m_home.path(); }
 
 private:
-    static QProcessEnvironment withHome(QProcessEnvironment environment, const QString &home)
+    static QProcessEnvironment homeFor(QProcessEnvironment environment, const QString &home, const Files &files)
     {
         for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
             environment.insert(QLatin1String(variable), home);
+        for (const auto &[path, text] : files) {
+            QFile file(home + u'/' + path);
+            if (QDir(home).mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly))
+                file.write(text);
+        }
         return environment;
     }
 
@@ -176,31 +189,127 @@ private:
     RunningProcess m_process;
 };
 
+// A connection of the test's own to an X server, that asks whether a window
+// manager manages its screen.
+class ManagerProbe
+{
+public:
+    explicit ManagerProbe(const XServer &server)
+        : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
+    {
+        if (!xcb_connection_has_error(m_connection))
+            m_root = Xcb::root(m_connection);
+    }
+
+    ~ManagerProbe() { xcb_disconnect(m_connection); }
+
+    ManagerProbe(const ManagerProbe &) = delete;
+    ManagerProbe &operator=(const ManagerProbe &) = delete;
+
+    // Whether a client holds the redirection of the root window's
+    // substructure, as every window manager does for as long as it manages
+    // the screen, and only one client can: asked by trying to take it, with
+    // the server held so that no manager tries in between, and given back at
+    // once where it was free.
+    bool redirectionIsHeld()
+    {
+        if (m_root == XCB_WINDOW_NONE)
+            return false;
+        xcb_grab_server(m_connection);
+        const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        const xcb_void_cookie_t taken =
+            xcb_change_window_attributes_checked(m_connection, m_root, XCB_CW_EVENT_MASK, &redirect);
+        const std::uint32_t nothing = 0;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &nothing);
+        xcb_ungrab_server(m_connection);
+        const Xcb::Reply<xcb_generic_error_t> refused(xcb_request_check(m_connection, taken));
+        return refused && refused->error_code == XCB_ACCESS;
+    }
+
+    // Whether the manager that holds the redirection reads its events: a
+    // window of the test's own, never mapped, is moved, which the server then
+    // leaves to the manager as a request, and every manager makes the move of
+    // a window it does not manage once it reads its events. A manager that is
+    // still starting may drop such a request: it is made again, further each
+    // time, with a back-off, until one is made.
+    bool managerAnswers(int timeout)
+    {
+        if (m_root == XCB_WINDOW_NONE)
+            return false;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        bool moved = false;
+        const QDeadlineTimer deadline(timeout);
+        for (int pause = 5, x = 1; !moved && !deadline.hasExpired() && !xcb_connection_has_error(m_connection);
+             pause = std::min(pause * 2, 200), ++x) {
+            const std::uint32_t to[] = {std::uint32_t(x), 0};
+            xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to);
+            xcb_flush(m_connection);
+            const QDeadlineTimer again(std::min<qint64>(pause, deadline.remainingTime()));
+            while (!moved && !again.hasExpired()) {
+                pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+                poll(&readable, 1, int(again.remainingTime()));
+                while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                    const auto *configured = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+                    moved = moved
+                        || ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && configured->window == window
+                            && configured->x > 0);
+                    std::free(event);
+                }
+            }
+        }
+        xcb_destroy_window(m_connection, window);
+        xcb_flush(m_connection);
+        return moved;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+// Waits, with a back-off from a few milliseconds up, until `condition`
+// holds; false if it did not within `timeout`.
+template<typename Condition>
+bool waitWithBackOff(int timeout, Condition condition)
+{
+    const QDeadlineTimer deadline(timeout);
+    for (std::chrono::milliseconds pause(2); !condition(); pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(pause.count());
+    }
+    return true;
+}
+
 // The X window managers of the desktops the program meets.
 enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm };
 
-// A window manager managing one server, once it is ready: once it has set
-// the root window's property that it sets last as it starts.
+// A window manager managing one server, once it is ready: once it holds the
+// redirection of the root window's substructure and reads its events.
 class XWindowManager
 {
 public:
     XWindowManager(const XServer &server, WindowManagerKind kind)
         : m_server(server),
-          m_kind(kind)
+          m_kind(kind),
+          m_probe(server)
     {
         start();
     }
 
     bool isRunning() const { return m_running && m_program && m_program->isRunning(); }
 
-    // Ends the window manager; startAgain() then starts another of the same
-    // kind, as a desktop does when its window manager has crashed.
+    // Ends the window manager, once the server has let go of its
+    // redirection; startAgain() then starts another of the same kind, as a
+    // desktop does when its window manager has crashed.
     void end()
     {
         m_program.reset();
         m_running = false;
-        // What the one that ended left on the root window says nothing of the next.
-        m_server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), readyProperty()});
+        waitWithBackOff(Timeout, [&] { return !m_probe.redirectionIsHeld(); });
     }
 
     bool startAgain()
@@ -210,38 +319,13 @@ public:
     }
 
 private:
-    QString readyProperty() const
-    {
-        switch (m_kind) {
-        case WindowManagerKind::Openbox:
-            // Openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it
-            // has loaded its theme and begun to answer requests; it names its
-            // theme on the root window just before it does.
-            return QStringLiteral("_OB_THEME");
-        case WindowManagerKind::KWin:
-        case WindowManagerKind::Fluxbox:
-        case WindowManagerKind::Fvwm3:
-        case WindowManagerKind::Pekwm:
-            // Among the EWMH properties, the last that each of them sets.
-            return QStringLiteral("_NET_ACTIVE_WINDOW");
-        case WindowManagerKind::Mwm:
-            // The Motif window manager has no EWMH; it announces itself so.
-            return QStringLiteral("_MOTIF_WM_INFO");
-        case WindowManagerKind::I3:
-            return QStringLiteral("I3_SOCKET_PATH"); // once it listens on its socket
-        case WindowManagerKind::Twm:
-            // twm has no EWMH; it sets this once it has taken the root
-            // window's redirection and read its configuration.
-            return QStringLiteral("_MIT_PRIORITY_COLORS");
-        }
-        return {};
-    }
-
     void start()
     {
         QProcessEnvironment environment = m_server.environment();
         QString program;
         QStringList arguments;
+        RunningProcess::Ending ending = RunningProcess::Ending::Asked;
+        DesktopProgram::Files files;
         switch (m_kind) {
         case WindowManagerKind::Openbox:
             program = QStringLiteral("openbox");
@@ -255,6 +339,9 @@ private:
             break;
         case WindowManagerKind::Fluxbox:
             program = QStringLiteral("fluxbox");
+            // Its style's wallpaper would be set by fbsetbg, which shows an
+            // error box where it finds no wallpaper tool.
+            files = {{QStringLiteral(".fluxbox/overlay"), QByteArrayLiteral("background: none\n")}};
             break;
         case WindowManagerKind::I3:
             program = QStringLiteral("i3");
@@ -269,17 +356,16 @@ private:
             break;
         case WindowManagerKind::Mwm:
             program = QStringLiteral("mwm");
+            ending = RunningProcess::Ending::Killed; // it ignores SIGTERM and SIGINT
             break;
         case WindowManagerKind::Pekwm:
             program = QStringLiteral("pekwm");
             break;
         }
-        m_program.emplace(program, arguments, environment);
-        const QString property = readyProperty();
-        m_running = waitFor([&] {
-            return !m_program->isRunning()
-                || m_server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), property}).startsWith(property.toLatin1() + '(');
-        }) && m_program->isRunning();
+        m_program.emplace(program, arguments, environment, ending, files);
+        m_running = waitWithBackOff(StartTimeout, [&] { return !m_program->isRunning() || m_probe.redirectionIsHeld(); })
+            && m_program->isRunning() && m_probe.managerAnswers(StartTimeout);
+        TestProcesses::hangIfAskedAt("window manager started");
     }
 
     QString configuration(const QByteArray &text) const
@@ -293,6 +379,7 @@ private:
 
     const XServer &m_server;
     WindowManagerKind m_kind;
+    ManagerProbe m_probe;
     QTemporaryDir m_folder;
     std::optional<DesktopProgram> m_program;
     bool m_running = false;
@@ -320,7 +407,10 @@ public:
                     QStringLiteral("--idle-time=0"), QStringLiteral("--width=800"), QStringLiteral("--height=600")},
                    output ? output->environment() : QProcessEnvironment::systemEnvironment())
     {
-        m_running = waitFor([&] { return QFile::exists(m_weston.home() + QStringLiteral("/numaleat-test")); });
+        // It makes its socket once it takes clients.
+        m_running = waitWithBackOff(StartTimeout, [&] {
+            return QFile::exists(m_weston.home() + QStringLiteral("/numaleat-test")) || !m_weston.isRunning();
+        }) && m_weston.isRunning();
     }
 
     bool isRunning() const { return m_running && m_weston.isRunning(); }
@@ -357,23 +447,11 @@ public:
             const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
             setrlimit(RLIMIT_CORE, &unlimited);
         });
-        m_process.start(binary, arguments);
-        if (!findWindow)
-            return;
-        m_process.waitForStarted(Timeout);
-        // xdotool gives up when a window that it looks at goes meanwhile, as
-        // some do while a program starts: then it looks again.
-        QElapsedTimer waiting;
-        waiting.start();
-        while (m_window.isEmpty() && isRunning() && !waiting.hasExpired(StartTimeout)) {
-            m_window = server.run(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--name"), QStringLiteral("^6 Num")},
-                                  int(StartTimeout - waiting.elapsed()))
-                           .trimmed();
-            if (m_window.isEmpty())
-                QThread::msleep(100);
-        }
+        TestProcesses::start(m_process, binary, arguments);
+        m_process.waitForStarted(StartTimeout);
+        if (findWindow)
+            awaitWindow();
+        TestProcesses::hangIfAskedAt("program started");
     }
 
     Program(const XServer &server, const QString &binary)
@@ -381,13 +459,7 @@ public:
     {
     }
 
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
+    ~Program() { TestProcesses::end(m_process, 0, false); }
 
     QString window() const { return QString::fromLatin1(m_window); }
 
@@ -403,6 +475,7 @@ public:
                    m_server.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window()}))
             .trimmed();
     }
+
 
     // The window's client area as the X server has it.
     QRect geometry() const
@@ -448,6 +521,23 @@ public:
     }
 
 private:
+    // xdotool gives up when a window that it looks at goes meanwhile, as
+    // some do while a program starts: then it looks again.
+    void awaitWindow()
+    {
+        QElapsedTimer waiting;
+        waiting.start();
+        while (m_window.isEmpty() && isRunning() && !waiting.hasExpired(StartTimeout)) {
+            m_window = m_server.run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), QStringLiteral("^6 Num")},
+                                    int(StartTimeout - waiting.elapsed()))
+                           .trimmed();
+            if (m_window.isEmpty())
+                QThread::msleep(100);
+        }
+    }
+
     const XServer &m_server;
     QTemporaryDir m_folder;
     QProcess m_process;
