@@ -457,6 +457,7 @@ private slots:
         if (!desktop->isReady())
             desktop->keepFolder();
         QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("Orca did not start; see %1").arg(desktop->folder())));
+        TestProcesses::hangIfAskedAt("screen reader ready");
         desktop->startProgram();
         QVERIFY(!desktop->program()->window().isEmpty());
     }

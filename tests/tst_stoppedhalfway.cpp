@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// The real-window tests stopped half-way, as when one of their steps hangs:
+// killed, aborted, or ended by Qt Test's time limit on a test function, each
+// leaves none of the processes it had started running (its X server, window
+// manager, program, buses, screen reader and their helpers), and its X
+// server's socket is gone.
+#include "testprocesses.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTest>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace {
+
+// How long the test may take to reach its step, and what it started to end
+// once it has been stopped.
+constexpr int StepTimeout = 120'000;
+constexpr int EndTimeout = 30'000;
+// Qt Test's limit on one test function, in the rows that run into it: long
+// enough for the test to reach its step on a busy machine.
+constexpr int FunctionTimeout = 20'000;
+
+struct Process
+{
+    pid_t pid;
+    QString name;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The processes whose environment holds `entry` (NAME=VALUE).
+QList<Process> processesMarked(const QByteArray &entry)
+{
+    QList<Process> found;
+    for (const QString &folder : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(folder.toInt(&isNumber));
+        if (!isNumber || !contents(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0').contains(entry))
+            continue;
+        found.append({pid, QString::fromLocal8Bit(contents(QStringLiteral("/proc/%1/comm").arg(pid))).trimmed()});
+    }
+    return found;
+}
+
+QStringList namesOf(const QList<Process> &processes)
+{
+    QStringList names;
+    for (const Process &process : processes)
+        names.append(process.name);
+    names.sort();
+    return names;
+}
+
+// The X server's socket in the file system, where `pid` listens for clients
+// (with -displayfd it writes no lock file that would tell).
+QString socketOf(pid_t pid)
+{
+    QSet<QByteArray> sockets; // their inodes
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &descriptor : QDir(folder).entryList(QDir::System))
+        if (const QString target = QFile::symLinkTarget(folder + u'/' + descriptor); target.contains(u"socket:["))
+            sockets.insert(target.section(u'[', 1).chopped(1).toLatin1());
+    // /proc/net/unix: address, references, protocol, flags, type, state, inode, path
+    for (const QByteArray &line : contents(QStringLiteral("/proc/net/unix")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 8 && sockets.contains(fields[6]) && fields[7].startsWith("/tmp/.X11-unix/X"))
+            return QString::fromLatin1(fields[7]);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestStoppedHalfWay : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Stop { Killed, Aborted, OutOfTime };
+    Q_ENUM(Stop)
+
+private slots:
+    void leavesNothingRunning_data()
+    {
+        QTest::addColumn<QString>("test");
+        QTest::addColumn<QString>("function"); // with its row
+        QTest::addColumn<QString>("step"); // where it hangs
+        QTest::addColumn<Stop>("stop");
+        QTest::addColumn<QStringList>("started"); // what runs at that step, among others
+        const QString realWindow = QStringLiteral(REALWINDOW_TEST);
+        const QString framed = QStringLiteral("opensCentredWithItsFrame:1024 x 768");
+        const QStringList underOpenbox{QStringLiteral("Xvfb"), QStringLiteral("numaleat"), QStringLiteral("openbox")};
+        QTest::newRow("tst_realwindow, the program under openbox, killed")
+            << realWindow << framed << "program started" << Stop::Killed << underOpenbox;
+        QTest::newRow("tst_realwindow, the program under openbox, out of time")
+            << realWindow << framed << "program started" << Stop::OutOfTime << underOpenbox;
+        QTest::newRow("tst_windowmanagers, KWin starting, aborted")
+            << QStringLiteral(WINDOWMANAGERS_TEST) << "centredFromTheFirstPaint:KWin with Breeze, 1024 x 768"
+            << "window manager started" << Stop::Aborted << QStringList{QStringLiteral("Xvfb"), QStringLiteral("kwin_x11")};
+        QTest::newRow("tst_screenreader, Orca listening, killed")
+            << QStringLiteral(SCREENREADER_TEST) << "speaks:the window appears"
+            << "screen reader ready" << Stop::Killed
+            << QStringList{QStringLiteral("Xvfb"),         QStringLiteral("openbox"),
+                           QStringLiteral("dbus-daemon"),  QStringLiteral("speech-dispatch"),
+                           QStringLiteral("at-spi-bus-laun"), QStringLiteral("python3")};
+    }
+
+    void leavesNothingRunning()
+    {
+        QFETCH(QString, test);
+        QFETCH(QString, function);
+        QFETCH(QString, step);
+        QFETCH(Stop, stop);
+        QFETCH(QStringList, started);
+        // What the test starts inherits this from it.
+        const QByteArray mark = "NUMALEAT_STOPPED_TEST="
+            + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        // Whatever the test under test left is ended all the same, asked first.
+        const auto endWhatIsLeft = qScopeGuard([&] {
+            for (const int signal : {SIGTERM, SIGKILL}) {
+                for (const Process &process : processesMarked(mark))
+                    kill(process.pid, signal);
+                const QDeadlineTimer grace(3000);
+                while (!processesMarked(mark).isEmpty() && !grace.hasExpired())
+                    QThread::msleep(50);
+            }
+        });
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
+                           QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
+        environment.insert(QStringLiteral("NUMALEAT_TEST_HANG_AT"), step);
+        if (stop == Stop::OutOfTime)
+            environment.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QString::number(FunctionTimeout));
+        QProcess stopped;
+        stopped.setProcessEnvironment(environment);
+        stopped.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        TestProcesses::start(stopped, test, {function});
+
+        const QByteArray hanging = "hanging at " + step.toLatin1();
+        QByteArray said;
+        const QDeadlineTimer toTheStep(StepTimeout);
+        while (!said.contains(hanging) && stopped.waitForReadyRead(int(toTheStep.remainingTime())))
+            said += stopped.readAllStandardOutput();
+        QVERIFY2(said.contains(hanging), said.constData());
+
+        const QList<Process> running = processesMarked(mark);
+        qInfo("at \"%s\": %s", qPrintable(step), qPrintable(namesOf(running).join(u' ')));
+        for (const QString &name : started)
+            QVERIFY2(namesOf(running).contains(name), qPrintable(name + QStringLiteral(" is not running")));
+        // Another server may take the same name once this one has gone:
+        // its socket is a file of its own.
+        QString socket;
+        for (const Process &process : running)
+            if (process.name == u"Xvfb")
+                socket = socketOf(process.pid);
+        const auto socketInode = [&] {
+            struct stat status{};
+            return stat(QFile::encodeName(socket).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+        };
+        const ino_t serversSocket = socketInode();
+        QVERIFY2(serversSocket != 0, qPrintable(QStringLiteral("the X server's socket is not there: ") + socket));
+
+        switch (stop) {
+        case Stop::Killed:
+            kill(pid_t(stopped.processId()), SIGKILL);
+            break;
+        case Stop::Aborted:
+            kill(pid_t(stopped.processId()), SIGABRT);
+            break;
+        case Stop::OutOfTime:
+            break;
+        }
+        QVERIFY(stopped.waitForFinished(FunctionTimeout + EndTimeout));
+        said += stopped.readAllStandardOutput();
+        if (stop == Stop::OutOfTime)
+            QVERIFY2(said.contains("Test function timed out"), said.constData());
+
+        QList<Process> left;
+        const QDeadlineTimer toTheEnd(EndTimeout);
+        while (!(left = processesMarked(mark)).isEmpty() && !toTheEnd.hasExpired())
+            QThread::msleep(50);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + namesOf(left).join(u' ')));
+        QVERIFY2(socketInode() != serversSocket, qPrintable(socket + QStringLiteral(" is still there")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoppedHalfWay)
+#include "tst_stoppedhalfway.moc"
