@@ -4,11 +4,14 @@
 // mouse and key events (xdotool) and looked at through screenshots of the
 // whole screen (ImageMagick).
 #include "clientrects.h"
+#include "xcbplumbing.h"
 #include "xsession.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +23,7 @@ namespace {
 const QColor WindowRed(192, 0, 0);
 const QColor Green(0, 255, 0);
 
-enum class WindowManager { None, Openbox };
+enum class WindowManager { None, Openbox, Twm };
 
 // How the program is started: on a screen of the given size and depth, under
 // a window manager or none, with its environment (the server's) changed by
@@ -43,7 +46,10 @@ struct Session
     {
         if (!server.isRunning())
             return;
-        if (start.manager == WindowManager::Openbox && !windowManager.emplace(server, WindowManagerKind::Openbox).isRunning())
+        if (start.manager != WindowManager::None
+            && !windowManager
+                    .emplace(server, start.manager == WindowManager::Twm ? WindowManagerKind::Twm : WindowManagerKind::Openbox)
+                    .isRunning())
             return;
         QProcessEnvironment environment = server.environment();
         if (start.prepare)
@@ -77,6 +83,46 @@ QRect windowRedArea(const QImage &shot)
     }
     return QRect(first, last);
 }
+
+// The frame that the window manager put around a window, as the X server
+// has it: the window just below the root that holds it, border included.
+class FrameOf
+{
+public:
+    FrameOf(const XServer &server, const QString &window)
+        : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr)),
+          m_window(window.toUInt())
+    {
+    }
+
+    ~FrameOf() { xcb_disconnect(m_connection); }
+
+    FrameOf(const FrameOf &) = delete;
+    FrameOf &operator=(const FrameOf &) = delete;
+
+    std::optional<QRect> geometry() const
+    {
+        xcb_window_t frame = m_window;
+        for (;;) {
+            const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, frame));
+            if (!tree || tree->parent == XCB_WINDOW_NONE)
+                return std::nullopt;
+            if (tree->parent == tree->root)
+                break;
+            frame = tree->parent;
+        }
+        if (frame == m_window) // no manager holds it
+            return std::nullopt;
+        const auto area = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, frame));
+        if (!area)
+            return std::nullopt;
+        return QRect(area->x, area->y, area->width + 2 * area->border_width, area->height + 2 * area->border_width);
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window;
+};
 
 void removeDisplays(QProcessEnvironment &environment, const QString &runtimeFolder)
 {
@@ -184,6 +230,78 @@ private slots:
         QVERIFY2(frame.height() > client.height(), "openbox put no frame around the window");
         QVERIFY(std::abs(frame.x() + frame.width() / 2.0 - screen.width() / 2.0) <= 1);
         QVERIFY(std::abs(frame.y() + frame.height() / 2.0 - screen.height() / 2.0) <= 1);
+    }
+
+    // A window that the user moves by its frame's title bar, as a user does,
+    // stays where it is put, each of four times: the program places it once,
+    // as it opens, and never again.
+    void staysWhereTheUserMovesIt_data()
+    {
+        QTest::addColumn<WindowManager>("manager");
+        QTest::newRow("openbox") << WindowManager::Openbox;
+        QTest::newRow("twm") << WindowManager::Twm;
+    }
+
+    void staysWhereTheUserMovesIt()
+    {
+        QFETCH(WindowManager, manager);
+        Session session({.manager = manager});
+        QVERIFY2(session.isReady(), "the program did not start as asked");
+        const XServer &server = session.server;
+        Program &program = *session.program;
+        // Painted once it is where it opens.
+        QVERIFY(waitFor([&] {
+            return server.screenshot().pixelColor(program.geometry().topLeft() + QPoint(2, 2)) == WindowRed;
+        }));
+        const FrameOf frame(server, program.window());
+        ManagerProbe windowManager(server);
+        const auto pointTo = [&](QPoint at) {
+            server.run(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        };
+        const auto press = [&](const char *how) { server.run(QStringLiteral("xdotool"), {QLatin1String(how), QStringLiteral("1")}); };
+        for (const QPoint by : {QPoint(150, 100), QPoint(-300, 50), QPoint(200, -250), QPoint(-50, 120)}) {
+            const std::optional<QRect> before = frame.geometry();
+            QVERIFY2(before, "the window manager did not frame the window");
+            // The middle of the title bar, above the window's own area, with
+            // the pointer on it as the manager sees it before the press.
+            const QPoint grip(before->center().x(), (before->top() + program.geometry().top()) / 2);
+            const auto frameFollows = [&](QPoint pointer) {
+                const std::optional<QRect> now = frame.geometry();
+                return now && now->topLeft() == before->topLeft() + pointer - grip;
+            };
+            pointTo(grip);
+            QVERIFY(windowManager.managerAnswers(StartTimeout));
+            press("mousedown");
+            // Halfway, until the manager has taken the press and the frame
+            // follows the pointer (twm hears of the pointer's moves only once
+            // it has taken the press): the pointer goes back and forth by a
+            // pixel meanwhile, as a hand's does.
+            int nudges = 0;
+            QPoint pointer;
+            const bool halfway = waitWithBackOff(StartTimeout, [&] {
+                pointer = grip + by / 2 + QPoint(0, nudges++ % 2);
+                pointTo(pointer);
+                return frameFollows(pointer);
+            });
+            const QPoint to = grip + by;
+            pointTo(to);
+            const bool there = waitWithBackOff(StartTimeout, [&] { return frameFollows(to); });
+            press("mouseup");
+            QVERIFY2(halfway, "the frame did not follow the pointer");
+            QVERIFY2(there, "the frame did not follow the pointer to the end");
+            // Once the manager has ended the move, the program has heard of
+            // it (and answered, were it to place the window again), and the
+            // manager has done what the program asked.
+            QVERIFY(windowManager.managerAnswers(StartTimeout));
+            QVERIFY(programHasReadItsInput(server, program.window()));
+            QVERIFY(windowManager.managerAnswers(StartTimeout));
+            const std::optional<QRect> after = frame.geometry();
+            QVERIFY(after);
+            qInfo("moved by %+d, %+d: the frame from %d,%d to %d,%d", by.x(), by.y(), before->x(), before->y(),
+                  after->x(), after->y());
+            QCOMPARE(after->topLeft(), before->topLeft() + by);
+        }
     }
 
     // What a user sees: the layout's colours, then six green boxes after a

@@ -253,48 +253,6 @@ private:
     bool m_ready = false;
 };
 
-// Waits until the program has read every key and click that the X server
-// had for it: it answers a ping (EWMH's _NET_WM_PING) as it reads it, after
-// the input sent before it, and acts on that input in the same go.
-bool programHasReadItsInput(const XServer &server, const QString &window)
-{
-    xcb_connection_t *connection = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
-    const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
-    if (xcb_connection_has_error(connection))
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::uint32_t answers = XCB_EVENT_MASK_STRUCTURE_NOTIFY; // as Qt sends its answer to the root window
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &answers);
-    const auto [protocols, ping] = Xcb::atoms<2>(connection, {"WM_PROTOCOLS", "_NET_WM_PING"});
-    static std::uint32_t pings = 0;
-    const std::uint32_t stamp = ++pings;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window.toUInt();
-    message.type = protocols;
-    message.data.data32[0] = ping;
-    message.data.data32[1] = stamp;
-    message.data.data32[2] = message.window;
-    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
-    const QDeadlineTimer deadline(Timeout);
-    while (!deadline.hasExpired()) {
-        pollfd answer{xcb_get_file_descriptor(connection), POLLIN, 0};
-        poll(&answer, 1, int(deadline.remainingTime()));
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            const auto free = qScopeGuard([&] { std::free(event); });
-            const auto *pong = reinterpret_cast<const xcb_client_message_event_t *>(event);
-            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && pong->data.data32[0] == ping
-                && pong->data.data32[1] == stamp)
-                return true;
-        }
-        if (xcb_connection_has_error(connection))
-            return false;
-    }
-    return false;
-}
-
 // The digits as the program draws them on green, learnt on an X server of
 // their own, without a screen reader to hear the typing: the program is
 // started there, draws until its boxes are green, and has every digit typed

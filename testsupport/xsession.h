@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -353,6 +354,7 @@ private:
             break;
         case WindowManagerKind::Twm:
             program = QStringLiteral("twm");
+            files = {{QStringLiteral(".twmrc"), twmConfiguration()}};
             break;
         case WindowManagerKind::Mwm:
             program = QStringLiteral("mwm");
@@ -366,6 +368,20 @@ private:
         m_running = waitWithBackOff(StartTimeout, [&] { return !m_program->isRunning() || m_probe.redirectionIsHeld(); })
             && m_program->isRunning() && m_probe.managerAnswers(StartTimeout);
         TestProcesses::hangIfAskedAt("window manager started");
+    }
+
+    // The desktop's own configuration of twm, with windows moved whole (a
+    // move of an outline holds the X server, and so the X server's own test
+    // pointer, XTEST, which xdotool drives, until the move ends), and moves
+    // made one soon after another taken as moves, not as a double click that
+    // asks for a move along one axis only.
+    static QByteArray twmConfiguration()
+    {
+        QFile desktops(QStringLiteral("/etc/X11/twm/system.twmrc"));
+        const QByteArray own = desktops.open(QIODevice::ReadOnly)
+            ? desktops.readAll()
+            : QByteArrayLiteral("Button1 = : title : f.move\n");
+        return own + QByteArrayLiteral("\nNoGrabServer\nOpaqueMove\nConstrainedMoveTime 0\n");
     }
 
     QString configuration(const QByteArray &text) const
@@ -427,6 +443,48 @@ private:
     DesktopProgram m_weston;
     bool m_running = false;
 };
+
+// Waits until the program has read every key and click that the X server
+// had for it: it answers a ping (EWMH's _NET_WM_PING) as it reads it, after
+// the input sent before it, and acts on that input in the same go.
+inline bool programHasReadItsInput(const XServer &server, const QString &window)
+{
+    xcb_connection_t *connection = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
+    const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection))
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::uint32_t answers = XCB_EVENT_MASK_STRUCTURE_NOTIFY; // as Qt sends its answer to the root window
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &answers);
+    const auto [protocols, ping] = Xcb::atoms<2>(connection, {"WM_PROTOCOLS", "_NET_WM_PING"});
+    static std::uint32_t pings = 0;
+    const std::uint32_t stamp = ++pings;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window.toUInt();
+    message.type = protocols;
+    message.data.data32[0] = ping;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = message.window;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    const QDeadlineTimer deadline(Timeout);
+    while (!deadline.hasExpired()) {
+        pollfd answer{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&answer, 1, int(deadline.remainingTime()));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            const auto free = qScopeGuard([&] { std::free(event); });
+            const auto *pong = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && pong->data.data32[0] == ping
+                && pong->data.data32[1] == stamp)
+                return true;
+        }
+        if (xcb_connection_has_error(connection))
+            return false;
+    }
+    return false;
+}
 
 // The program running, its window once it is mapped on an X server, and what
 // it left when it ended. It runs in a folder of its own, where a crash would
