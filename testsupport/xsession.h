@@ -570,7 +570,13 @@ public:
         return m_process.exitCode();
     }
 
-    QString standardError() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    // All that the program has written on its standard error so far, however
+    // often it is asked for.
+    QString standardError()
+    {
+        m_standardError += m_process.readAllStandardError();
+        return QString::fromLocal8Bit(m_standardError);
+    }
 
     // A core file in the program's folder, as a crash or abort() leaves.
     bool leftACoreFile() const
@@ -600,6 +606,7 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
     QByteArray m_window;
+    QByteArray m_standardError;
 };
 
 #endif
