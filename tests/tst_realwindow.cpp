@@ -318,7 +318,7 @@ private slots:
         };
         // The window may be mapped a moment before it is painted.
         QImage before;
-        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == WindowRed), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == WindowRed), StartTimeout);
         before.save(QStringLiteral(TEST_OUTPUT_DIR "/window-before-draw.png"));
         QCOMPARE(colourAt(before, {2, 2}), WindowRed);
         QCOMPARE(colourAt(before, {381, 139}), WindowRed);
@@ -331,7 +331,7 @@ private slots:
         QImage after;
         QTRY_VERIFY_WITH_TIMEOUT((after = server.screenshot(),
                                   colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == Green),
-                                 Timeout);
+                                 StartTimeout);
         after.save(QStringLiteral(TEST_OUTPUT_DIR "/window-after-draw.png"));
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(colourAt(after, boxRect(i).topLeft() + QPoint(6, 6)), Green);
@@ -384,7 +384,7 @@ private slots:
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
                                   shot.pixelColor(onScreen(boxRect(5)).topLeft() + QPoint(12, 12)) == Green),
-                                 Timeout);
+                                 StartTimeout);
         shot.copy(geometry).save(QStringLiteral(TEST_OUTPUT_DIR "/window-scaled-twice.png"));
 
         // The dark pixels of each text, and how many aligned 2 x 2 blocks among
@@ -489,7 +489,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(session.server.screenshot().pixelColor(origin + boxRect(5).topLeft() + QPoint(6, 6))
                                      == Green,
-                                 Timeout);
+                                 StartTimeout);
     }
 
     // On Wayland alone (no X display) the program starts, draws and quits

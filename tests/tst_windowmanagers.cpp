@@ -295,7 +295,7 @@ private slots:
 
         // From the map on: where the window is, until a while after its first paint.
         std::vector<Sample> samples;
-        QDeadlineTimer deadline(Timeout);
+        QDeadlineTimer deadline(StartTimeout);
         std::optional<QDeadlineTimer> afterPaint;
         while (!deadline.hasExpired() && !(afterPaint && afterPaint->hasExpired())) {
             const std::optional<Sample> sample = watcher.sample(window, extentsAreSet);

@@ -38,11 +38,12 @@ inline constexpr int Timeout = 10'000;
 // runs under Wine on a busy machine.
 inline constexpr int StartTimeout = 60'000;
 
-// Waits until `condition` holds; false if it did not within Timeout.
+// Waits until `condition` holds; false if it did not within StartTimeout,
+// as long as a step may take on a busy machine.
 template<typename Condition>
 bool waitFor(Condition condition)
 {
-    const QDeadlineTimer deadline(Timeout);
+    const QDeadlineTimer deadline(StartTimeout);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -469,7 +470,7 @@ inline bool programHasReadItsInput(const XServer &server, const QString &window)
     message.data.data32[2] = message.window;
     xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
-    const QDeadlineTimer deadline(Timeout);
+    const QDeadlineTimer deadline(StartTimeout);
     while (!deadline.hasExpired()) {
         pollfd answer{xcb_get_file_descriptor(connection), POLLIN, 0};
         poll(&answer, 1, int(deadline.remainingTime()));
