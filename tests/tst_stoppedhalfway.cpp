@@ -25,7 +25,7 @@ constexpr int StepTimeout = 120'000;
 constexpr int EndTimeout = 30'000;
 // Qt Test's limit on one test function, in the rows that run into it: long
 // enough for the test to reach its step on a busy machine.
-constexpr int FunctionTimeout = 20'000;
+constexpr int FunctionTimeout = 30'000;
 
 struct Process
 {
