@@ -7,16 +7,11 @@
 // and Orca with settings of its own; then the program, driven by real keys and
 // clicks (xdotool). Each step must make Orca say its words, no more.
 #include "screendigits.h"
-#include "xcbplumbing.h"
 #include "xsession.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <xcb/xcb.h>
-
-#include <poll.h>
 
 #include <algorithm>
 #include <memory>
