@@ -30,7 +30,8 @@ using namespace std::chrono_literals;
 // A manager that answers the frame request before the map does so within a
 // millisecond or two (openbox, i3); one that has not by then answers only once
 // the window is mapped (fluxbox) or never (KWin, fvwm3), and the frame is
-// placed when it appears instead. So no start waits longer than this.
+// placed when it appears instead. So no start waits longer than this for a
+// manager it does not know.
 constexpr auto AnswerTime = 4ms;
 constexpr auto AskAgainAfter = 250us;
 // openbox and i3 always answer before the map; on a machine whose processors
@@ -38,6 +39,10 @@ constexpr auto AskAgainAfter = 250us;
 // for that long, at most.
 constexpr auto SureAnswerTime = 250ms;
 constexpr std::array ManagersThatAnswer{"Openbox", "i3"};
+// These never answer before the map (KWin 5.27, fluxbox 1.3, fvwm3 1.0,
+// pekwm 0.3, as they name themselves): waiting for them would only delay
+// the start.
+constexpr std::array ManagersThatNeverAnswer{"KWin", "Fluxbox", "FVWM", "pekwm"};
 // How long after the show the window waits for its frame; without a window
 // manager none comes.
 constexpr int FrameTimeoutMs = 10'000;
@@ -105,7 +110,9 @@ struct X11Session
     bool managed = false;       // a window manager runs: it redirects the root window's children
     bool ewmh = false;          // a window manager that follows EWMH runs
     bool extentsListed = false; // it sets _NET_FRAME_EXTENTS on the windows it frames
-    bool answerIsSure = false;  // it answers the question about the frame before the map
+    // How long its answer to the question about the frame may take to come,
+    // before the map, on top of two round trips.
+    std::chrono::steady_clock::duration answerTime = AnswerTime;
     std::chrono::steady_clock::duration roundTrip{};
 
     // The root window of the screen that DISPLAY names, which Qt opens.
@@ -185,11 +192,17 @@ struct X11Session
         requestFrameExtents(window);
         const PropertyCookie extents = askForExtents(window);
         ewmh = values32(connection, itself) == checkWindow;
+        answerTime = AnswerTime;
         if (const auto named = Xcb::reply(xcb_get_property_reply, connection, name)) {
             const std::string_view text(static_cast<const char *>(xcb_get_property_value(named.get())),
                                         std::size_t(xcb_get_property_value_length(named.get())));
-            answerIsSure = std::find(ManagersThatAnswer.begin(), ManagersThatAnswer.end(), text)
-                           != ManagersThatAnswer.end();
+            const auto isOneOf = [&text](const auto &names) {
+                return std::find(names.begin(), names.end(), text) != names.end();
+            };
+            if (isOneOf(ManagersThatAnswer))
+                answerTime = SureAnswerTime;
+            else if (isOneOf(ManagersThatNeverAnswer))
+                answerTime = std::chrono::steady_clock::duration::zero();
         }
         extentsListed = ewmh && std::find(supported.begin(), supported.end(), atoms.frameExtents) != supported.end();
         std::optional<QMargins> answer = marginsOf(values32(connection, extents));
@@ -215,8 +228,9 @@ struct X11Session
     // long as a manager that always answers takes.
     std::optional<QMargins> awaitExtents(xcb_window_t window) const
     {
-        const auto deadline =
-            std::chrono::steady_clock::now() + (answerIsSure ? SureAnswerTime : AnswerTime) + 2 * roundTrip;
+        if (answerTime == std::chrono::steady_clock::duration::zero())
+            return std::nullopt;
+        const auto deadline = std::chrono::steady_clock::now() + answerTime + 2 * roundTrip;
         for (;;) {
             std::optional<QMargins> extents = frameExtents(window);
             if (extents || std::chrono::steady_clock::now() >= deadline)
