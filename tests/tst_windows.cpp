@@ -47,7 +47,6 @@ const QStringList InstalledFiles{
     QStringLiteral("Qt6Gui.dll"),
     QStringLiteral("Qt6Widgets.dll"),
     QStringLiteral("Uninstall.exe"),
-    QStringLiteral("imageformats/qico.dll"),
     QStringLiteral("libgcc_s_seh-1.dll"),
     QStringLiteral("libstdc++-6.dll"),
     QStringLiteral("libwinpthread-1.dll"),

@@ -4,12 +4,12 @@
 # The program finds Qt's plugins and translations in its own folder, since no
 # Qt installation is there.
 
-# Qt's libraries and the plugins the program loads: the Windows platform and
-# the reader of its icon (the window's style, Fusion, is part of Qt Widgets).
+# Qt's libraries and the one plugin the program loads, the Windows platform.
+# The window's style, Fusion, is part of Qt Widgets, and its icon is made from
+# pixels in the program: no image-format plugin is loaded.
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
         DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-install(FILES $<TARGET_FILE:Qt6::QICOPlugin> DESTINATION imageformats)
 
 # Qt's own texts in French. The translations are the same files on every
 # platform: they come from the build machine's Qt.
