@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
@@ -110,6 +111,11 @@ class TestInstallation : public QObject
     QString m_ddeb;  // its debug symbols
     QString m_unpacked;
     QByteArray m_installRecord; // the build's install_manifest.txt before the test
+    // Every install of the component, cpack's too, writes its record into
+    // the build folder, install_manifest_numaleat.txt: copies of this test
+    // run at once take turns, each holding this while it installs and until
+    // it has a copy of its own install's record.
+    QLockFile m_componentRecord{QStringLiteral(BUILD_DIR "/install_manifest_" INSTALL_COMPONENT ".lock")};
 
     static QByteArray installRecord()
     {
@@ -122,10 +128,13 @@ private slots:
     void initTestCase()
     {
         m_installRecord = installRecord();
+        m_componentRecord.setStaleLockTime(0); // held as long as cpack takes, by a test still running
+        QVERIFY(m_componentRecord.lock());
         const Result pack = run(QStringLiteral("cpack"),
                                 {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
                                  QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
                                  m_packages.path()});
+        m_componentRecord.unlock();
         QVERIFY2(pack.status == 0, qPrintable(pack.output));
         const QDir folder(m_packages.path());
         const QStringList debs = folder.entryList({QStringLiteral("*.deb")});
@@ -193,10 +202,17 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(stranger).path()));
         QVERIFY(QFile(stranger).open(QIODevice::WriteOnly));
 
+        QVERIFY(m_componentRecord.lock());
         const Result install = run(QStringLiteral("cmake"),
                                    {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
                                     prefix.path(), QStringLiteral("--component"), QStringLiteral(INSTALL_COMPONENT)});
+        const QTemporaryDir records;
+        const QString record = records.filePath(QStringLiteral("install_manifest_" INSTALL_COMPONENT ".txt"));
+        const bool recordCopied =
+            QFile::copy(QStringLiteral(BUILD_DIR "/install_manifest_" INSTALL_COMPONENT ".txt"), record);
+        m_componentRecord.unlock();
         QVERIFY2(install.status == 0, qPrintable(install.output));
+        QVERIFY(recordCopied);
         QStringList expected = installedFiles(QString());
         expected.append(QStringLiteral("share/doc/README.other"));
         expected.sort();
@@ -208,7 +224,6 @@ private slots:
             QVERIFY(icon.hasAlphaChannel());
         }
 
-        const QString record = QStringLiteral(BUILD_DIR "/install_manifest_" INSTALL_COMPONENT ".txt");
         const Result uninstall = run(QStringLiteral("cmake"), {QStringLiteral("-DMANIFEST=") + record,
                                                                QStringLiteral("-P"),
                                                                QStringLiteral(BUILD_DIR "/uninstall.cmake")});
