@@ -345,10 +345,6 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The servers of the table: without a window manager, then under three.
 struct Desktop
 {
@@ -364,8 +360,8 @@ const Desktop Desktops[] = {
 };
 
 // Every window of `windows` started once a round, `runs` rounds, each round
-// beginning one window further on; windows[1] is the baseline. Each sample of a window is paired with the
-// baseline's of the same round.
+// beginning one window further on; windows[1] is the baseline. Each sample of
+// a window is paired with the baseline's of the same round.
 struct Rounds
 {
     std::vector<PairedSamples> wallClock, processor, memory, instructions;

@@ -454,7 +454,7 @@ inline bool programHasReadItsInput(const XServer &server, const QString &window)
     const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
     if (xcb_connection_has_error(connection))
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = Xcb::root(connection);
     const std::uint32_t answers = XCB_EVENT_MASK_STRUCTURE_NOTIFY; // as Qt sends its answer to the root window
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &answers);
     const auto [protocols, ping] = Xcb::atoms<2>(connection, {"WM_PROTOCOLS", "_NET_WM_PING"});
@@ -534,7 +534,6 @@ public:
                    m_server.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window()}))
             .trimmed();
     }
-
 
     // The window's client area as the X server has it.
     QRect geometry() const
