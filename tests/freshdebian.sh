@@ -62,7 +62,7 @@ fresh_debian_system() { # release, the calling script's arguments
         local mirror
         mirror=$(debian_mirror "$(this_debian_release)")
         [ -n "$mirror" ] || { echo "This machine's apt has no Debian mirror for its own release." >&2; return 1; }
-        mkdir -p "$cache/apt-$release/partial"
+        mkdir -p "$cache/apt-$release"
         if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
             echo "== debootstrap --variant=minbase $release from $mirror (kept in $base)"
             local made
@@ -102,8 +102,10 @@ fresh_debian_system() { # release, the calling script's arguments
     ln -s pts/ptmx "$root/dev/ptmx"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
     ln -s /proc/self/fd "$root/dev/fd"
-    mount --bind "$NUMALEAT_SYSTEM_APT" "$root/var/cache/apt/archives"
-    in_system chown _apt:root /var/cache/apt/archives/partial
+    # The packages downloaded before, copied in: apt locks its archive
+    # folder, and systems made at the same time each have their own.
+    cp --no-preserve=ownership "$NUMALEAT_SYSTEM_APT"/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
+    trap keep_downloaded_packages EXIT
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     # The suites a Debian installer sets up, from this machine's mirrors.
     rm -f "$root/etc/apt/sources.list"
@@ -125,6 +127,17 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     fi
     echo "numaleat-$release" >"$root/etc/hostname"
+}
+
+# What apt downloaded in the system, kept for the next one (each file put in
+# place whole, for the systems made at the same time). A script that sets a
+# trap on EXIT of its own calls it from there.
+keep_downloaded_packages() {
+    local deb
+    for deb in "$root"/var/cache/apt/archives/*.deb; do
+        local kept=$NUMALEAT_SYSTEM_APT/${deb##*/}
+        [ -e "$kept" ] || { cp "$deb" "$kept.$$" && mv "$kept.$$" "$kept"; } 2>/dev/null || true
+    done
 }
 
 # Runs a command as root inside the system.
