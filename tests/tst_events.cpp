@@ -484,7 +484,7 @@ private slots:
         QFETCH(bool, draws);
         const std::shared_ptr<NumAleat> window = startedWindow(
             std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         auto *target = window->findChild<QWidget *>(focused);
         target->setFocus(Qt::TabFocusReason);

@@ -119,7 +119,7 @@ private slots:
         window = NumAleat::make();
         Accessibility::announceDraws(*window);
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
@@ -391,7 +391,7 @@ private slots:
         QApplication::setPalette(palette);
         const std::shared_ptr<NumAleat> shown = NumAleat::make();
         shown->show();
-        QApplication::setActiveWindow(shown.get());
+        shown->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shown.get()));
         QWidget *focused = shown->findChild<QWidget *>(name);
         // Moved by the keyboard, as a user without a mouse does.

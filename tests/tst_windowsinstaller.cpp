@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -58,7 +59,7 @@ const QString SetupCaption = QStringLiteral("Installation de ") + Caption;
 const QString UninstallCaption = QStringLiteral("Désinstallation de ") + Caption;
 constexpr QSize ClientSize(384, 142);
 // The date given to the installed files, so that any file written again shows.
-const QDateTime Marked = QDateTime(QDate(2001, 1, 1), QTime(12, 0), Qt::UTC);
+const QDateTime Marked = QDateTime(QDate(2001, 1, 1), QTime(12, 0), QTimeZone::utc());
 
 // Words of the English installer (NSIS's English texts, CPack's own
 // questions, Windows' English buttons) that no French text holds.
