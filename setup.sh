@@ -32,6 +32,12 @@ if [ "$mode" = release ] && ! git rev-parse --git-dir >/dev/null 2>&1; then
     echo "A release is made from a git clone of the project: its last commit is the release." >&2
     exit 1
 fi
+# A release's Debian packages install on Debian 12 and 13 alike only when built
+# on Debian 12: built on 13 they depend on its renamed Qt libraries.
+if [ "$mode" = release ] && [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" != bookworm ]; then
+    echo "A release is made on Debian 12 (bookworm), so that its packages install on Debian 12 and 13." >&2
+    exit 1
+fi
 if [ "$mode" = release ] && [ -n "$(git status --porcelain)" ]; then
     echo "A release is made from the last commit, and this clone has changes or new files:" >&2
     git status --short >&2
