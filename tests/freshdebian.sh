@@ -148,7 +148,8 @@ in_system() {
 # Makes a plain user with sudo in the system, as a new user of Debian is
 # (their password is not asked: nobody is there to type it).
 add_system_user() { # name
-    DEBIAN_FRONTEND=noninteractive in_system apt-get install -y -q --no-install-recommends sudo >/dev/null
+    DEBIAN_FRONTEND=noninteractive in_system apt-get install -y -q --no-install-recommends sudo \
+        >/mnt/sudo-install.log 2>&1 || { cat /mnt/sudo-install.log >&2; return 1; }
     in_system useradd --create-home --shell /bin/bash --groups sudo "$1"
     echo "$1 ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$1"
     chmod 440 "$root/etc/sudoers.d/$1"
