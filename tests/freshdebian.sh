@@ -80,7 +80,7 @@ fresh_debian_system() { # release, the calling script's arguments
         # process is too, and the kernel then ends every other one in it.
         NUMALEAT_FRESH_SYSTEM=$release NUMALEAT_SYSTEM_BASE=$base NUMALEAT_SYSTEM_APT=$cache/apt-$release \
             NUMALEAT_SYSTEM_MIRROR=$mirror NUMALEAT_SYSTEM_SECURITY=$(debian_mirror "$(this_debian_release)-security") \
-            exec unshare --mount --pid --fork --kill-child --mount-proc --propagation private "$BASH" "$0" "$@"
+            exec unshare --mount --uts --pid --fork --kill-child --mount-proc --propagation private "$BASH" "$0" "$@"
     fi
 
     # In the namespace: /mnt is ours alone here.
@@ -126,7 +126,11 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     fi
+    # A name of its own, which the system knows, as an installed one does.
+    hostname "numaleat-$release"
     echo "numaleat-$release" >"$root/etc/hostname"
+    printf '127.0.0.1\tlocalhost\n127.0.1.1\tnumaleat-%s\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' \
+        "$release" >"$root/etc/hosts"
 }
 
 # What apt downloaded in the system, kept for the next one (each file put in
