@@ -446,7 +446,8 @@ class TestScreenReader : public QObject
         if (action.startsWith(u"Insert+") && !wording->commandEcho.isEmpty() && heard.value(0) == wording->commandEcho
             && words.value(0) != wording->commandEcho) {
             heard.removeFirst();
-            heard += desktop->spoken().next(1);
+            if (heard.size() < words.size())
+                heard += desktop->spoken().next(words.size() - heard.size());
         }
         QVERIFY2(heard.size() == words.size(),
                  qPrintable(QStringLiteral("heard \"%1\", not \"%2\"").arg(heard.join(u" | "), words.join(u" | "))));
