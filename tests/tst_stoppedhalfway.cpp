@@ -140,6 +140,11 @@ private slots:
         environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
                            QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
         environment.insert(QStringLiteral("NUMALEAT_TEST_HANG_AT"), step);
+        // Qt Test prints the stacks of a test that runs out of time or
+        // aborts through gdb, where gdb is installed; on a loaded Debian 13
+        // gdb has been seen to take minutes or never end. The stop, not the
+        // stack, is what is tested.
+        environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
         if (stop == Stop::OutOfTime)
             environment.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QString::number(FunctionTimeout));
         QProcess stopped;
