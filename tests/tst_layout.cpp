@@ -2,8 +2,10 @@
 // The window as it looks before the first draw: layout, colours, fonts, icon,
 // focus, texts and identity.
 #include "accessibility.h"
+#include "drawannouncement.h"
 #include "identity.h"
 #include "numaleat.h"
+#include "qtversion.h"
 #include "startup.h"
 
 #ifdef NUMALEAT_FONTCONFIG
@@ -618,9 +620,9 @@ private slots:
         QCOMPARE(accessible->childCount(), 10);
     }
 
-    // Every object of the window's tree, the draw's announcement included,
-    // is among the children of the object it names as its parent, at the
-    // index it is found at.
+    // Every object of the window's tree, the draw's announcement included
+    // where it is one (before Qt 6.8), is among the children of the object it
+    // names as its parent, at the index it is found at.
     void everyObjectIsAmongItsParentsChildren()
     {
         const std::shared_ptr<NumAleat> drawn = NumAleat::make();
@@ -628,8 +630,15 @@ private slots:
         drawn->show();
         drawn->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(drawn.get());
-        QTRY_COMPARE(root->childCount(), 11);
+#if ACCESSIBILITY_BEFORE_QT_6_8
+        const int objectsOfTheTree = 11;
+        QTRY_COMPARE(root->childCount(), objectsOfTheTree);
         QCOMPARE(root->child(10)->role(), QAccessible::Notification);
+#else
+        const int objectsOfTheTree = 10;
+        QTest::qWait(DrawAnnouncement::MergeTime * 2);
+        QCOMPARE(root->childCount(), objectsOfTheTree);
+#endif
         QList<QAccessibleInterface *> parents{root};
         int objects = 0;
         while (!parents.isEmpty()) {
@@ -643,7 +652,7 @@ private slots:
                 ++objects;
             }
         }
-        QCOMPARE(objects, 11);
+        QCOMPARE(objects, objectsOfTheTree);
     }
 
     void identityAndLanguage()
