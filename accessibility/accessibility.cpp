@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "accessibility.h"
 
+#include "accessiblebutton.h"
 #include "accessiblelabel.h"
 #include "accessiblelineedit.h"
 #include "accessiblewindow.h"
@@ -27,6 +28,8 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
         return lineEdit;
     if (QAccessibleInterface *label = AccessibleLabel::create(className, object))
         return label;
+    if (QAccessibleInterface *button = AccessibleButton::create(className, object))
+        return button;
 #if ACCESSIBILITY_BEFORE_QT_6_8
     return AccessibleAnnouncement::create(className, object);
 #else
