@@ -28,6 +28,53 @@ const QString NumberOfBox = QStringLiteral("{box %1}");
 // How long Orca may take to say a step's words on a busy machine.
 constexpr int SpeechTimeout = 30'000;
 
+// What Orca says that differs from one Orca to the next, by Orca's major
+// version (Debian 12 has Orca 43, Debian 13 Orca 48).
+struct OrcaWording
+{
+    int version;
+    QString frame; // after the window's title, as the window appears
+    QStringList announcement; // the utterances that announce a draw
+    QStringList attributes; // Insert+F on a box, in order; %1 the background's colour
+    // The Orca key's own echo, said before a command's words, or not at all
+    // where the command's key cuts it short first; empty where it has none.
+    QString commandEcho;
+    // What Orca's debug log says when its flood guard drops events; empty
+    // where Orca has no such guard.
+    QByteArray flooded;
+};
+
+const OrcaWording OrcaWordings[] = {
+    {43,
+     QStringLiteral(" cadre."),
+     {QStringLiteral("notification ") + DrawnNumbers + u'.'},
+     {QStringLiteral("taille: 24"), QStringLiteral("famille: URW Bookman"), QStringLiteral("gras"),
+      QStringLiteral("justification: centre"), QStringLiteral("couleur d’avant-plan: noir"),
+      QStringLiteral("couleur d’arrière-plan: %1")},
+     QString(),
+     QByteArrayLiteral("EVENT MANAGER: DELUGE!")},
+    // Orca 48 queues every event and drops none for a flood.
+    {48,
+     QStringLiteral(" cadre"),
+     {QStringLiteral("notification"), DrawnNumbers},
+     {QStringLiteral("couleur d’arrière-plan: %1"), QStringLiteral("famille: URW Bookman"),
+      QStringLiteral("couleur d’avant-plan: noir"), QStringLiteral("justification: centre"),
+      QStringLiteral("taille: 24"), QStringLiteral("gras")},
+     QStringLiteral("insert"),
+     QByteArray()},
+};
+
+// The major version of the Orca that the test runs, as Orca tells it; 0 if
+// it does not.
+int orcaVersion()
+{
+    QProcess orca;
+    TestProcesses::start(orca, QStringLiteral("python3"), {QStringLiteral(RUNORCA_SCRIPT), QStringLiteral("--version")});
+    if (!orca.waitForFinished(StartTimeout))
+        TestProcesses::end(orca, 0, false);
+    return QString::fromLatin1(orca.readAllStandardOutput()).section(u'.', 0, 0).toInt();
+}
+
 // "Tirage" in the window's client area, at 96 dots per inch.
 const QPoint DrawButtonCentre(136 + 24, 112 + 12);
 
@@ -133,6 +180,47 @@ private:
     qsizetype m_read = 0;
 };
 
+// The text events that the program's boxes send, as an AT-SPI client of the
+// test's own receives them: what reaches a screen reader, whatever the
+// screen reader makes of it.
+class BoxTextEvents
+{
+public:
+    BoxTextEvents(const QProcessEnvironment &environment, const QString &errors)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardErrorFile(errors);
+        TestProcesses::start(m_process, QStringLiteral("python3"), {QStringLiteral(TEXTEVENTS_SCRIPT)});
+        m_listening = readLine(StartTimeout) == "listening";
+    }
+
+    ~BoxTextEvents() { TestProcesses::end(m_process, Timeout); }
+
+    bool isListening() const { return m_listening; }
+
+    // The events received since the last call, every event that the program
+    // sent before it included; -1 if the listener does not tell.
+    int count()
+    {
+        m_process.write("count\n");
+        bool isNumber = false;
+        const int events = readLine(Timeout).toInt(&isNumber);
+        return isNumber ? events : -1;
+    }
+
+private:
+    QByteArray readLine(int timeout)
+    {
+        const QDeadlineTimer deadline(timeout);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        return m_process.readLine().trimmed();
+    }
+
+    QProcess m_process;
+    bool m_listening = false;
+};
+
 // The test's desktop with Orca listening, and the program once it has been
 // started.
 class ScreenReaderDesktop
@@ -160,11 +248,13 @@ public:
             return;
         // Orca says it is on once it listens to the desktop's programs, and
         // has told them that a screen reader is there.
-        m_ready = m_spoken.next(1, StartTimeout) == QStringList{ScreenReaderOn};
+        m_ready = m_spoken.next(1, StartTimeout) == QStringList{ScreenReaderOn}
+            && m_boxEvents.emplace(m_environment, folder + QStringLiteral("/textevents.out")).isListening();
     }
 
     bool isReady() const { return m_ready; }
     Utterances &spoken() { return m_spoken; }
+    BoxTextEvents &boxEvents() { return *m_boxEvents; }
     QString folder() const { return m_folder.path(); }
 
     // Leaves the folder, with the logs of speech-dispatcher and Orca, for
@@ -243,6 +333,7 @@ private:
     std::optional<SessionBus> m_bus;
     std::optional<RunningProcess> m_speech;
     std::optional<RunningProcess> m_orca;
+    std::optional<BoxTextEvents> m_boxEvents;
     Utterances m_spoken;
     std::optional<Program> m_program;
     bool m_ready = false;
@@ -285,6 +376,7 @@ class TestScreenReader : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScreenReaderDesktop> desktop;
+    const OrcaWording *wording = nullptr; // the running Orca's
     QStringList drawn; // the numbers of the last draw, as Orca said them
     DigitGlyphs digits; // as the program draws them in a drawn box
 
@@ -344,12 +436,19 @@ class TestScreenReader : public QObject
     }
 
     // Takes the program through `action`, then checks that Orca says
-    // `words`, no more and no less.
+    // `words`, no more and no less, after the echo of the Orca key for a
+    // command where this Orca has one.
     void verifySpeech(const QString &action, const QStringList &words)
     {
         QVERIFY(desktop->program());
         perform(action);
-        const QStringList heard = desktop->spoken().next(words.size());
+        QStringList heard = desktop->spoken().next(words.size());
+        if (action.startsWith(u"Insert+") && !wording->commandEcho.isEmpty() && heard.value(0) == wording->commandEcho
+            && words.value(0) != wording->commandEcho) {
+            heard.removeFirst();
+            if (heard.size() < words.size())
+                heard += desktop->spoken().next(words.size() - heard.size());
+        }
         QVERIFY2(heard.size() == words.size(),
                  qPrintable(QStringLiteral("heard \"%1\", not \"%2\"").arg(heard.join(u" | "), words.join(u" | "))));
         for (qsizetype i = 0; i < words.size(); ++i) {
@@ -379,23 +478,11 @@ class TestScreenReader : public QObject
         return numbers.join(u' ');
     }
 
-    // What Orca has told itself of the program since `from` (a size of its
-    // debug log): every event it was sent, as its event manager notes it.
-    QStringList orcaEventsSince(qint64 from) const
+    // What Orca has written in its debug log since `from` (a size of the log).
+    QByteArray orcaLogSince(qint64 from) const
     {
         QFile log(desktop->folder() + QStringLiteral("/orca-debug.txt"));
-        if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
-            return {};
-        QStringList events;
-        static const QRegularExpression received(QStringLiteral("EVENT MANAGER: (object:\\S+ for .*)$"));
-        for (const QByteArray &line : log.readAll().split('\n')) {
-            const QRegularExpressionMatch event = received.match(QString::fromUtf8(line));
-            if (event.hasMatch())
-                events.append(event.captured(1));
-            else if (line.contains("DELUGE"))
-                events.append(QStringLiteral("DELUGE"));
-        }
-        return events;
+        return log.open(QIODevice::ReadOnly) && log.seek(from) ? log.readAll() : QByteArray();
     }
 
     qint64 orcaLogSize() const { return QFileInfo(desktop->folder() + QStringLiteral("/orca-debug.txt")).size(); }
@@ -403,6 +490,13 @@ class TestScreenReader : public QObject
 private slots:
     void initTestCase()
     {
+        const int version = orcaVersion();
+        const auto known = std::find_if(std::cbegin(OrcaWordings), std::cend(OrcaWordings),
+                                        [&](const OrcaWording &words) { return words.version == version; });
+        QVERIFY2(known != std::cend(OrcaWordings),
+                 qPrintable(QStringLiteral("what Orca %1 says is not known to the test").arg(version)));
+        wording = &*known;
+        qInfo("Orca %d", version);
         learnDigitsOnGreen(&digits);
         if (QTest::currentTestFailed())
             return;
@@ -425,26 +519,23 @@ private slots:
         const QString tirage = QStringLiteral("Tirage bouton.");
         const QString quitter = QStringLiteral("Quitter bouton.");
         const QString title = QStringLiteral("6 Numéros sur 49");
-        const QString announcement = QStringLiteral("notification %1.").arg(DrawnNumbers);
+        const QStringList announcement = wording->announcement;
         const auto box = [](int n) { return QStringLiteral("Numéro %1 texte.").arg(n); };
         const auto number = [](int n) { return QStringLiteral("%1 sélectionné.").arg(NumberOfBox.arg(n)); };
 
         // Orca's "read text attributes": the face, its size and weight, the
         // alignment, and the colours by their names.
-        const auto attributes = [](const QString &background) {
-            return QStringList{QStringLiteral("taille: 24"), QStringLiteral("famille: URW Bookman"),
-                               QStringLiteral("gras"), QStringLiteral("justification: centre"),
-                               QStringLiteral("couleur d’avant-plan: noir"),
-                               QStringLiteral("couleur d’arrière-plan: %1").arg(background)};
+        const auto attributes = [&](const QString &background) {
+            return QStringList(wording->attributes).replaceInStrings(QStringLiteral("%1"), background);
         };
 
-        QTest::newRow("the window appears") << QString() << QStringList{title + QStringLiteral(" cadre."), box(1)};
+        QTest::newRow("the window appears") << QString() << QStringList{title + wording->frame, box(1)};
         QTest::newRow("Insert+F in the empty box 1") << "Insert+f" << attributes(QStringLiteral("jaune"));
         for (int n = 2; n <= 6; ++n)
             QTest::addRow("Tab onto box %d", n) << "Tab" << QStringList{tab, box(n)};
         QTest::newRow("Tab onto Tirage") << "Tab" << QStringList{tab, tirage};
         QTest::newRow("Orca reads the title bar") << "Insert+KP_Enter" << QStringList{title};
-        QTest::newRow("Space on Tirage") << "space" << QStringList{QStringLiteral("espace"), announcement};
+        QTest::newRow("Space on Tirage") << "space" << QStringList{QStringLiteral("espace")} + announcement;
         // The focus has stayed on Tirage.
         QTest::newRow("Tab onto Quitter") << "Tab" << QStringList{tab, quitter};
         for (int n = 1; n <= 6; ++n) {
@@ -453,11 +544,11 @@ private slots:
                 QTest::newRow("Insert+F in the drawn box 1") << "Insert+f" << attributes(QStringLiteral("vert citron"));
         }
         QTest::newRow("Tab onto Tirage again") << "Tab" << QStringList{tab, tirage};
-        QTest::newRow("Enter on Tirage") << "Return" << QStringList{QStringLiteral("entrée"), announcement};
+        QTest::newRow("Enter on Tirage") << "Return" << QStringList{QStringLiteral("entrée")} + announcement;
         // With the focus on the button already: a click that moved it there
         // would have Orca say the button's name or not, as the pointer's press
         // and the focus reach it first or second.
-        QTest::newRow("a click on Tirage") << "click Tirage" << QStringList{announcement};
+        QTest::newRow("a click on Tirage") << "click Tirage" << announcement;
     }
 
     void speaks()
@@ -495,6 +586,8 @@ private slots:
         QVERIFY(desktop->program());
         const XServer &server = desktop->server();
         const qint64 logStart = orcaLogSize();
+        // The events of the boxes are counted from here.
+        QVERIFY2(desktop->boxEvents().count() >= 0, "the listener to the program's events did not answer");
         if (input.first() == u"click") { // on Tirage
             const QPoint at = desktop->program()->geometry().topLeft() + DrawButtonCentre;
             input = QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())} + input;
@@ -504,14 +597,16 @@ private slots:
 
         // Until Orca says the numbers shown, once the program has drawn for
         // all of the burst: the last draw's numbers are what Orca says last.
-        const QRegularExpression announced = pattern(QStringLiteral("notification %1.").arg(DrawnNumbers));
+        // An announcement's numbers are in its last utterance.
+        const QStringList &announcement = wording->announcement;
+        const QRegularExpression numbersSaid = pattern(announcement.last());
         QStringList heard;
         QString shown;
         const QDeadlineTimer deadline(SpeechTimeout);
         while (!deadline.hasExpired()) {
             const QStringList more = desktop->spoken().next(1, int(deadline.remainingTime()));
             heard += more;
-            const QRegularExpressionMatch last = announced.match(heard.value(heard.size() - 1));
+            const QRegularExpressionMatch last = numbersSaid.match(heard.value(heard.size() - 1));
             if (more.isEmpty() || !last.hasMatch())
                 continue;
             shown = numbersOnScreen();
@@ -519,31 +614,35 @@ private slots:
             if (last.capturedTexts().mid(1).join(u' ') == shown)
                 break;
         }
-        QVERIFY2(!heard.isEmpty() && heard.last() == QStringLiteral("notification %1.").arg(shown),
+        QVERIFY2(!heard.isEmpty() && heard.last() == QString(announcement.last()).replace(DrawnNumbers, shown),
                  qPrintable(QStringLiteral("heard \"%1\", the screen showing %2").arg(heard.join(u" | "), shown)));
+        // Each utterance an echo of the input or part of a whole announcement.
         int echoes = 0;
         int announcements = 0;
-        for (const QString &utterance : std::as_const(heard)) {
-            const QRegularExpressionMatch numbers = announced.match(utterance);
-            if (numbers.hasMatch()) {
-                QVERIFY2(takeDraw(numbers), qPrintable(utterance));
-                ++announcements;
-            } else {
-                QVERIFY2(!echo.isEmpty() && utterance == echo, qPrintable(heard.join(u" | ")));
+        for (qsizetype i = 0; i < heard.size();) {
+            if (!echo.isEmpty() && heard.at(i) == echo) {
                 ++echoes;
+                ++i;
+                continue;
             }
+            const QStringList said = heard.mid(i, announcement.size());
+            bool whole = said.size() == announcement.size();
+            for (qsizetype j = 0; whole && j < said.size(); ++j)
+                whole = pattern(announcement.at(j)).match(said.at(j)).hasMatch();
+            QVERIFY2(whole, qPrintable(heard.join(u" | ")));
+            QVERIFY2(takeDraw(numbersSaid.match(said.last())), qPrintable(said.last()));
+            ++announcements;
+            i += said.size();
         }
         QVERIFY(echoes <= Draws);
 
-        const QStringList events = orcaEventsSince(logStart);
-        QVERIFY2(!events.contains(QStringLiteral("DELUGE")), "Orca was flooded");
-        const qsizetype ofBoxes = std::count_if(events.cbegin(), events.cend(), [](const QString &event) {
-            return event.contains(QStringLiteral(" for [text | Numéro "));
-        });
-        qInfo("heard %d announcement(s) and %d echoes; Orca was sent %lld events, %lld of them of the boxes: "
-              "%.1f a draw",
-              announcements, echoes, qlonglong(events.size()), qlonglong(ofBoxes), double(ofBoxes) / Draws);
-        QVERIFY2(ofBoxes <= 12 * Draws, qPrintable(QStringLiteral("%1 events of the boxes").arg(ofBoxes)));
+        if (!wording->flooded.isEmpty())
+            QVERIFY2(!orcaLogSince(logStart).contains(wording->flooded), "Orca was flooded: it dropped events");
+        const int ofBoxes = desktop->boxEvents().count();
+        QVERIFY2(ofBoxes >= 0, "the listener to the program's events did not answer");
+        qInfo("heard %d announcement(s) and %d echoes; the boxes sent %d text events: %.1f a draw", announcements,
+              echoes, ofBoxes, double(ofBoxes) / Draws);
+        QVERIFY2(ofBoxes <= 12 * Draws, qPrintable(QStringLiteral("%1 text events of the boxes").arg(ofBoxes)));
     }
 
     // After the bursts the window reads as before, and Quitter ends it.
