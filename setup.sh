@@ -47,14 +47,16 @@ fi
 # emulator for the arm64 program, for the benchmarks valgrind, whose callgrind
 # counts instructions, and dbus-run-session; the French locale sources, from
 # which a test makes a Latin-1 locale of its own; and for the screen-reader
-# test Orca, speech-dispatcher, the accessibility bus and the French UTF-8
-# locale that Orca speaks in.
+# test Orca, speech-dispatcher, the accessibility bus, its Python bindings
+# (through which the test counts what the program tells screen readers) and
+# the French UTF-8 locale that Orca speaks in.
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libxcb-icccm4-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox kwin-x11 kwin-style-breeze fluxbox
                i3-wm fvwm3 twm mwm pekwm weston qt6-wayland
                desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 qemu-user-static
-               valgrind dbus-daemon orca speech-dispatcher at-spi2-core locales)
+               valgrind dbus-daemon orca speech-dispatcher at-spi2-core
+               python3-gi gir1.2-atspi-2.0 locales)
 fi
 # The Windows program: Qt's source is fetched with apt-get source (dpkg-dev)
 # and built with Ninja, then everything with the MinGW-w64 compilers; the

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-# Counts the text events that the program's number boxes send screen readers,
-# as any AT-SPI client receives them: text changes, caret moves and selection
-# changes of the text objects named "Numéro …". Told on its standard input,
-# one command a line:
+# Counts what the program's number boxes send screen readers, as any AT-SPI
+# client receives it: the text events (text changes, caret moves and
+# selection changes) of the text objects named "Numéro …", and the
+# notifications shown. Told on its standard input, one command a line:
 #
-#   count   prints the number of such events since the last count, once
-#           every event that the program sent before the command has been
-#           received: a question put to the program is answered after them.
+#   count   prints the number of text events of the boxes and the number of
+#           notifications shown since the last count, once every event that
+#           the program sent before the command has been received: a question
+#           put to the program is answered after them.
 #
 # It prints "listening" once its listeners are registered, and ends with its
 # standard input.
@@ -20,28 +21,32 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib
 
-EVENTS = ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed")
+TEXT_EVENTS = ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed")
+SHOWN = "object:state-changed:showing"
 
-count = 0
+text_events = 0
+notifications = 0
 box = None  # the last box heard of, which the question goes to
 
 
 def on_event(event):
-    global count, box
+    global text_events, notifications, box
     source = event.source
     try:
-        if source.get_role() != Atspi.Role.TEXT or not source.get_name().startswith("Numéro "):
-            return
+        if event.type.startswith(SHOWN):
+            if event.detail1 and source.get_role() == Atspi.Role.NOTIFICATION:
+                notifications += 1
+        elif source.get_role() == Atspi.Role.TEXT and source.get_name().startswith("Numéro "):
+            text_events += 1
+            box = source
     except GLib.Error:  # gone meanwhile
-        return
-    count += 1
-    box = source
+        pass
 
 
 def answer():
-    global count
-    print(count, flush=True)
-    count = 0
+    global text_events, notifications
+    print(text_events, notifications, flush=True)
+    text_events = notifications = 0
     return GLib.SOURCE_REMOVE
 
 
@@ -64,7 +69,7 @@ def on_command(channel, condition):
 
 Atspi.init()
 listener = Atspi.EventListener.new(on_event)
-for event_type in EVENTS:
+for event_type in TEXT_EVENTS + (SHOWN,):
     listener.register(event_type)
 GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT,
                   GLib.IOCondition.IN | GLib.IOCondition.HUP, on_command)
