@@ -48,8 +48,6 @@ void Accessibility::install()
     // through FocusBeforeText, as any event does.
     UpdateHandlers::install({&DrawTextEvents::holdsBack, &FocusBeforeText::holdsBack});
     LateBridge::install();
-#else
-    UpdateHandlers::install({&DrawTextEvents::holdsBack});
 #endif
     ReadableText::install();
     FocusRingStyle::install();

@@ -55,10 +55,12 @@ private:
 // reader would otherwise queue them all and speak, one after the other, the
 // numbers of draws that are no longer on the screen. The numbers are told by
 // Qt's announcement, sent from the button, from Qt 6.8 on, and by an
-// Announcement before. Until then the boxes' own events are held back, and
+// Announcement before.
+//
+// Before Qt 6.8, the boxes' own events are also held back until then, and
 // summed up just before the announcement (DrawTextEvents): a burst reaches
 // the screen reader as one change of each box, where the events of each draw
-// one by one would flood it.
+// one by one would flood Orca 43.
 class DrawAnnouncement : public QObject
 {
     Q_OBJECT
@@ -81,11 +83,15 @@ private slots:
 
 private:
     QAbstractButton *drawButton() const;
+#if ACCESSIBILITY_BEFORE_QT_6_8
     void drawBegins();
     void tellBoxesUnlessMerging();
+#endif
 
     QList<QPointer<QLineEdit>> m_boxes;
+#if ACCESSIBILITY_BEFORE_QT_6_8
     DrawTextEvents *m_boxEvents;
+#endif
     QTimer *m_merging;
     QString m_numbers; // of the last draw, until they are announced
     bool m_written = false; // since the last click
