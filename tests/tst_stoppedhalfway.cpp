@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
@@ -126,6 +127,10 @@ private slots:
         // What the test starts inherits this from it.
         const QByteArray mark = "NUMALEAT_STOPPED_TEST="
             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        // A test that is stopped cannot remove the folders it made: they are
+        // made in this one, which goes once what ran in them has ended.
+        const QTemporaryDir folders;
+        QVERIFY(folders.isValid());
         // Whatever the test under test left is ended all the same, asked first.
         const auto endWhatIsLeft = qScopeGuard([&] {
             for (const int signal : {SIGTERM, SIGKILL}) {
@@ -137,9 +142,15 @@ private slots:
             }
         });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), folders.path());
         environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
                            QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
         environment.insert(QStringLiteral("NUMALEAT_TEST_HANG_AT"), step);
+        // Qt Test prints the stacks of a test that runs out of time or
+        // aborts through gdb, where gdb is installed; on a loaded Debian 13
+        // gdb has been seen to take minutes or never end. The stop, not the
+        // stack, is what is tested.
+        environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
         if (stop == Stop::OutOfTime)
             environment.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QString::number(FunctionTimeout));
         QProcess stopped;
