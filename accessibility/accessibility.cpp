@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "accessibility.h"
 
+#include "accessiblebutton.h"
 #include "accessiblelabel.h"
 #include "accessiblelineedit.h"
 #include "accessiblewindow.h"
@@ -9,7 +10,9 @@
 #include "focusbeforetext.h"
 #include "focusringstyle.h"
 #include "latebridge.h"
+#include "qtversion.h"
 #include "readabletext.h"
+#include "updatehandlers.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -25,7 +28,13 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
         return lineEdit;
     if (QAccessibleInterface *label = AccessibleLabel::create(className, object))
         return label;
+    if (QAccessibleInterface *button = AccessibleButton::create(className, object))
+        return button;
+#if ACCESSIBILITY_BEFORE_QT_6_8
     return AccessibleAnnouncement::create(className, object);
+#else
+    return nullptr;
+#endif
 }
 
 } // namespace
@@ -33,9 +42,13 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
 void Accessibility::install()
 {
     QAccessible::installFactory(&createInterface);
+#if ACCESSIBILITY_BEFORE_QT_6_8
     FocusBeforeText::install();
-    DrawTextEvents::install();
+    // The boxes' summary that a focus event has DrawTextEvents tell goes on
+    // through FocusBeforeText, as any event does.
+    UpdateHandlers::install({&DrawTextEvents::holdsBack, &FocusBeforeText::holdsBack});
     LateBridge::install();
+#endif
     ReadableText::install();
     FocusRingStyle::install();
 }

@@ -6,13 +6,14 @@ class QWidget;
 
 // What screen readers and low-vision users get beyond Qt's own
 // accessibility: the window read as a window, line edits read whole with
-// their text attributes, labels read as text, the focus told before a
-// field's caret and selection, the window told when Qt reaches the screen
-// reader late, the draw announced once a burst of draws is over; text that
-// stays readable under a dark theme, and a focus ring that stands out. Each
-// of these answers a behaviour of Qt 6.4 or of Orca 43; docs/accessibility.md
-// keeps, for each, what it answers, the test that shows it and when it can
-// go.
+// their text attributes, labels read as text, every control told where the
+// screen shows it at any scale factor, the draw announced once a burst of
+// draws is over, and on Qt 6.4 the focus told before a field's caret and
+// selection and the window told when Qt reaches the screen reader late; text
+// that stays readable under a dark theme, and a focus ring that stands out.
+// Each of these answers a behaviour of Qt or of Orca; docs/accessibility.md
+// keeps, for each and for each Debian release, what it answers, the test
+// that shows it and when it can go.
 namespace Accessibility {
 
 // Once the application is made and its style chosen, before any window.

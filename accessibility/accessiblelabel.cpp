@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "accessiblelabel.h"
 
+#include "screenpixels.h"
 #include "textattributes.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QStyle>
 
@@ -26,6 +28,11 @@ QAccessibleInterface *AccessibleLabel::create(const QString &className, QObject 
 QLabel *AccessibleLabel::label() const
 {
     return static_cast<QLabel *>(widget());
+}
+
+QRect AccessibleLabel::rect() const
+{
+    return ScreenPixels::ofWidget(widget());
 }
 
 QString AccessibleLabel::text(QAccessible::Text t) const
@@ -116,16 +123,17 @@ QRect AccessibleLabel::textRect() const
                                         shown->isEnabled(), shown->text());
 }
 
+// Between the widths of the text before the character and of the text up to
+// its end; measured unrounded, neighbours meet whatever the scale.
 QRect AccessibleLabel::characterRect(int offset) const
 {
-    const QString character = text(offset, offset + 1);
-    if (character.isEmpty())
+    if (text(offset, offset + 1).isEmpty())
         return {};
-    const QFontMetrics metrics = label()->fontMetrics();
+    const QFontMetricsF metrics(label()->font());
     const QRect line = textRect();
-    const QRect local(line.left() + metrics.horizontalAdvance(label()->text().left(offset)), line.top(),
-                      metrics.horizontalAdvance(character), line.height());
-    return local.translated(label()->mapToGlobal(QPoint(0, 0)));
+    const qreal left = line.left() + metrics.horizontalAdvance(label()->text().left(offset));
+    const qreal right = line.left() + metrics.horizontalAdvance(label()->text().left(offset + 1));
+    return ScreenPixels::fromWidget(label(), QRectF(left, line.top(), right - left, line.height()));
 }
 
 int AccessibleLabel::offsetAtPoint(const QPoint &point) const

@@ -12,7 +12,8 @@ class QLabel;
 // what is under the mouse and its "read text attributes" have nothing to go
 // on. Here the text can be read, character by character, word by word and
 // whole, with where each character stands on the screen and the text's
-// attributes (TextAttributes).
+// attributes (TextAttributes). The label and its characters stand where the
+// screen has them at any scale factor (ScreenPixels).
 //
 // For what the program's labels are: plain text, no buddy, no picture, not
 // selectable; any other label is left to Qt.
@@ -25,6 +26,7 @@ public:
     // label's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
+    QRect rect() const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType t) override;

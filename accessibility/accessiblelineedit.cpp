@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "accessiblelineedit.h"
 
+#include "screenpixels.h"
 #include "textattributes.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineEdit>
 
 AccessibleLineEdit::AccessibleLineEdit(QLineEdit *lineEdit)
@@ -24,6 +25,11 @@ QAccessibleInterface *AccessibleLineEdit::create(const QString &className, QObje
 QLineEdit *AccessibleLineEdit::lineEdit() const
 {
     return static_cast<QLineEdit *>(widget());
+}
+
+QRect AccessibleLineEdit::rect() const
+{
+    return ScreenPixels::ofWidget(widget());
 }
 
 QString AccessibleLineEdit::text(QAccessible::Text t) const
@@ -136,25 +142,26 @@ int AccessibleLineEdit::characterCount() const
 }
 
 // QLineEdit tells where its caret is, not where each character is: a
-// character lies at the width of the text before it from the caret's place.
+// character lies between the widths of the text before it and of the text up
+// to its end, from the caret's place. Measured unrounded, neighbours meet
+// whatever the scale.
 QRect AccessibleLineEdit::characterRect(int offset) const
 {
-    const QString character = text(offset, offset + 1);
-    if (character.isEmpty())
+    if (text(offset, offset + 1).isEmpty())
         return {};
     const QLineEdit *edit = lineEdit();
     const QString shown = edit->text();
-    const QFontMetrics metrics(edit->font());
+    const QFontMetricsF metrics(edit->font());
     const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
-                  - metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
-    const QRect local(x, caret.top(), metrics.horizontalAdvance(character), metrics.height());
-    return local.translated(edit->mapToGlobal(QPoint(0, 0)));
+    const qreal start = caret.center().x() - metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
+    const qreal left = start + metrics.horizontalAdvance(shown.left(offset));
+    const qreal right = start + metrics.horizontalAdvance(shown.left(offset + 1));
+    return ScreenPixels::fromWidget(edit, QRectF(left, caret.top(), right - left, metrics.height()));
 }
 
 int AccessibleLineEdit::offsetAtPoint(const QPoint &point) const
 {
-    return lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(point));
+    return lineEdit()->cursorPositionAt(ScreenPixels::toWidget(lineEdit(), point));
 }
 
 void AccessibleLineEdit::scrollToSubstring(int startIndex, int endIndex)

@@ -16,7 +16,9 @@ class QLineEdit;
 // Qt's interface is private, so this one is made from QLineEdit's public
 // side, for what the program's boxes are: plain text fields, never password
 // fields, without validators. The words, lines and characters around an
-// offset are Qt's own reading of the text, from the caret where asked.
+// offset are Qt's own reading of the text, from the caret where asked. The
+// box and its characters stand where the screen has them at any scale
+// factor (ScreenPixels).
 class AccessibleLineEdit : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface
@@ -28,6 +30,7 @@ public:
     // edit's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
+    QRect rect() const override;
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString &text) override;
     QAccessible::State state() const override;

@@ -2,6 +2,7 @@
 #include "accessiblewindow.h"
 
 #include "drawannouncement.h"
+#include "screenpixels.h"
 
 #include <QWidget>
 
@@ -27,6 +28,11 @@ QAccessibleInterface *AccessibleWindow::create(const QString &className, QObject
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     return widget->isWindow() ? new AccessibleWindow(widget) : nullptr;
+}
+
+QRect AccessibleWindow::rect() const
+{
+    return ScreenPixels::ofWidget(widget());
 }
 
 int AccessibleWindow::childCount() const

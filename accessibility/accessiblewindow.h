@@ -11,7 +11,8 @@
 //
 // Its children are its widgets, as Qt has them, then the announcements it
 // holds, which are no widgets: every object that names the window as its
-// parent is among the window's children.
+// parent is among the window's children. It stands where the screen has it
+// at any scale factor (ScreenPixels).
 class AccessibleWindow : public QAccessibleWidget
 {
 public:
@@ -21,6 +22,7 @@ public:
     // window's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
+    QRect rect() const override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;

@@ -2,6 +2,7 @@
 #include "drawannouncement.h"
 
 #include "drawtextevents.h"
+#include "qtversion.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -45,14 +46,18 @@ QList<Announcement *> Announcement::of(const QWidget *window)
 DrawAnnouncement::DrawAnnouncement(QAbstractButton *drawButton, const QList<QLineEdit *> &boxes)
     : QObject(drawButton),
       m_boxes(boxes.cbegin(), boxes.cend()),
+#if ACCESSIBILITY_BEFORE_QT_6_8
       m_boxEvents(new DrawTextEvents(boxes, this)),
+#endif
       m_merging(new QTimer(this))
 {
     m_merging->setSingleShot(true);
     m_merging->setInterval(MergeTime);
     connect(m_merging, &QTimer::timeout, this, &DrawAnnouncement::announce);
+#if ACCESSIBILITY_BEFORE_QT_6_8
     // A button tells its release just before its click, in the same go.
     connect(drawButton, &QAbstractButton::released, this, &DrawAnnouncement::drawBegins);
+#endif
     connect(drawButton, &QAbstractButton::clicked, this, &DrawAnnouncement::drawEnded);
     for (QLineEdit *box : boxes)
         connect(box, &QLineEdit::textChanged, this, [this] { m_written = true; });
@@ -69,12 +74,12 @@ QString DrawAnnouncement::numbers() const
     return numbers.join(u' ');
 }
 
-QWidget *DrawAnnouncement::window() const
+QAbstractButton *DrawAnnouncement::drawButton() const
 {
-    const auto *button = static_cast<QWidget *>(parent());
-    return button->window();
+    return static_cast<QAbstractButton *>(parent());
 }
 
+#if ACCESSIBILITY_BEFORE_QT_6_8
 // The boxes' events are held from the draw's start until its numbers are
 // announced: the draws of a burst reach the screen reader as one change of
 // each box. A release that no click follows (the pointer left the button)
@@ -85,6 +90,13 @@ void DrawAnnouncement::drawBegins()
     m_boxEvents->hold();
     QTimer::singleShot(0, this, &DrawAnnouncement::tellBoxesUnlessMerging);
 }
+
+void DrawAnnouncement::tellBoxesUnlessMerging()
+{
+    if (!m_merging->isActive())
+        m_boxEvents->tell();
+}
+#endif
 
 // A click that drew nothing (the window was going) leaves the boxes as they
 // were: nothing new to tell. A draw that ended in a fatal error leaves empty
@@ -100,17 +112,19 @@ void DrawAnnouncement::drawEnded()
         m_merging->start();
 }
 
-void DrawAnnouncement::tellBoxesUnlessMerging()
-{
-    if (!m_merging->isActive())
-        m_boxEvents->tell();
-}
-
 void DrawAnnouncement::announce()
 {
+#if ACCESSIBILITY_BEFORE_QT_6_8
     m_boxEvents->tell();
     if (!m_numbers.isEmpty())
-        (new Announcement(std::exchange(m_numbers, QString()), window()))->show();
+        (new Announcement(std::exchange(m_numbers, QString()), drawButton()->window()))->show();
+#else
+    // Sent from the button: Orca 48 then says the numbers alone.
+    if (!m_numbers.isEmpty()) {
+        QAccessibleAnnouncementEvent announced(drawButton(), std::exchange(m_numbers, QString()));
+        QAccessible::updateAccessibility(&announced);
+    }
+#endif
 }
 
 AccessibleAnnouncement::AccessibleAnnouncement(Announcement *announcement)

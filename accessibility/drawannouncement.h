@@ -2,6 +2,8 @@
 #ifndef DRAWANNOUNCEMENT_H
 #define DRAWANNOUNCEMENT_H
 
+#include "qtversion.h"
+
 #include <QAccessibleObject>
 #include <QList>
 #include <QObject>
@@ -12,9 +14,9 @@ class QAbstractButton;
 class QLineEdit;
 class QTimer;
 
-// The numbers of one draw as screen readers are told them: an accessible
-// notification among the window's children that takes no room on the
-// screen. Its text is fixed as the draw ends, and it stays for a while after
+// The numbers of one draw as screen readers are told them where Qt has no
+// announcement of its own (before Qt 6.8): an accessible notification among
+// the window's children that takes no room on the screen. Its text is fixed as the draw ends, and it stays for a while after
 // it has been shown, so that a screen reader that gets to it late, after
 // later draws, still reads that draw's numbers: one that asks an object that
 // has gone for its name reads an empty notification.
@@ -51,10 +53,14 @@ private:
 // followed for a moment: the draws of a quick burst, each shown for less
 // than that, come down to one announcement, of the last draw, where a screen
 // reader would otherwise queue them all and speak, one after the other, the
-// numbers of draws that are no longer on the screen. Until then the boxes'
-// own events are held back, and summed up just before the announcement
-// (DrawTextEvents): a burst reaches the screen reader as one change of each
-// box, where the events of each draw one by one would flood it.
+// numbers of draws that are no longer on the screen. The numbers are told by
+// Qt's announcement, sent from the button, from Qt 6.8 on, and by an
+// Announcement before.
+//
+// Before Qt 6.8, the boxes' own events are also held back until then, and
+// summed up just before the announcement (DrawTextEvents): a burst reaches
+// the screen reader as one change of each box, where the events of each draw
+// one by one would flood Orca 43.
 class DrawAnnouncement : public QObject
 {
     Q_OBJECT
@@ -72,16 +78,20 @@ public:
     QString numbers() const;
 
 private slots:
-    void drawBegins();
     void drawEnded();
-    void tellBoxesUnlessMerging();
     void announce();
 
 private:
-    QWidget *window() const;
+    QAbstractButton *drawButton() const;
+#if ACCESSIBILITY_BEFORE_QT_6_8
+    void drawBegins();
+    void tellBoxesUnlessMerging();
+#endif
 
     QList<QPointer<QLineEdit>> m_boxes;
+#if ACCESSIBILITY_BEFORE_QT_6_8
     DrawTextEvents *m_boxEvents;
+#endif
     QTimer *m_merging;
     QString m_numbers; // of the last draw, until they are announced
     bool m_written = false; // since the last click

@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "drawtextevents.h"
 
-#include "updatehandlers.h"
-
 #include <QApplication>
 #include <QLineEdit>
 
 #include <utility>
 
-QAccessible::UpdateHandler DrawTextEvents::s_next = nullptr;
 DrawTextEvents *DrawTextEvents::s_holding = nullptr;
-
-void DrawTextEvents::install()
-{
-    static bool installed = false;
-    if (std::exchange(installed, true))
-        return;
-    s_next = QAccessible::installUpdateHandler(&DrawTextEvents::update);
-}
 
 DrawTextEvents::DrawTextEvents(const QList<QLineEdit *> &boxes, QObject *parent)
     : QObject(parent)
@@ -109,7 +98,7 @@ bool DrawTextEvents::holds(const QObject *object) const
     return false;
 }
 
-void DrawTextEvents::update(QAccessibleEvent *event)
+bool DrawTextEvents::holdsBack(QAccessibleEvent *event)
 {
     switch (event->type()) {
     case QAccessible::TextInserted:
@@ -117,15 +106,12 @@ void DrawTextEvents::update(QAccessibleEvent *event)
     case QAccessible::TextUpdated:
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-        if (s_holding && s_holding->holds(event->object()))
-            return;
-        break;
+        return s_holding && s_holding->holds(event->object());
     case QAccessible::Focus:
         if (s_holding)
             s_holding->tell();
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
-    UpdateHandlers::passOn(s_next, event);
 }

@@ -29,8 +29,9 @@ class DrawTextEvents : public QObject
     Q_OBJECT
 
 public:
-    // Hands screen readers' events on, holding back those of held boxes.
-    static void install();
+    // Whether `event`, on its way to the screen reader, is one of a held
+    // box (UpdateHandlers). The focus event tells the boxes first.
+    static bool holdsBack(QAccessibleEvent *event);
 
     DrawTextEvents(const QList<QLineEdit *> &boxes, QObject *parent);
     ~DrawTextEvents() override;
@@ -56,12 +57,10 @@ private:
 
     bool holds(const QObject *object) const;
     static void tellChanges(const Box &before);
-    static void update(QAccessibleEvent *event);
 
     QList<Box> m_boxes;
     bool m_holding = false;
 
-    static QAccessible::UpdateHandler s_next;
     static DrawTextEvents *s_holding; // the hold that runs, if one does
 };
 

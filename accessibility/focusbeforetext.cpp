@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "focusbeforetext.h"
 
-#include "updatehandlers.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QTimer>
 
 QPointer<QObject> FocusBeforeText::s_leaving;
 QPointer<QObject> FocusBeforeText::s_arriving;
-QAccessible::UpdateHandler FocusBeforeText::s_next = nullptr;
 
 void FocusBeforeText::install()
 {
     if (qApp->findChild<FocusBeforeText *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     qApp->installEventFilter(new FocusBeforeText(qApp));
-    s_next = QAccessible::installUpdateHandler(&FocusBeforeText::update);
 }
 
 // Qt sends the focus-out event, then the focus-in event, and the widgets
@@ -38,15 +34,14 @@ void FocusBeforeText::focusMoved()
     s_arriving.clear();
 }
 
-// In place of Qt's own passing of events to the screen reader.
-void FocusBeforeText::update(QAccessibleEvent *event)
+bool FocusBeforeText::holdsBack(QAccessibleEvent *event)
 {
     const QAccessible::Event type = event->type();
     const QObject *source = event->object();
     const bool moving = source && (source == s_leaving || source == s_arriving);
     if (moving && (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged))
-        return;
+        return true;
     if (type == QAccessible::Focus && source && source == s_arriving)
         focusMoved();
-    UpdateHandlers::passOn(s_next, event);
+    return false;
 }

@@ -2,7 +2,6 @@
 #ifndef FOCUSBEFORETEXT_H
 #define FOCUSBEFORETEXT_H
 
-#include <QAccessible>
 #include <QObject>
 #include <QPointer>
 
@@ -27,6 +26,9 @@ class FocusBeforeText : public QObject
 public:
     // Watches every widget of the application.
     static void install();
+    // Whether `event`, on its way to the screen reader, is one of those left
+    // out (UpdateHandlers).
+    static bool holdsBack(QAccessibleEvent *event);
 
 protected:
     using QObject::QObject;
@@ -34,10 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static void update(QAccessibleEvent *event);
     static void focusMoved();
-
-    static QAccessible::UpdateHandler s_next;
 
     // The widgets that lose and take the focus, until Qt has told screen
     // readers of the new focus, or at the latest until control is back in

@@ -4,18 +4,20 @@
 
 #include <QAccessible>
 
-// Qt hands its accessibility events to one update handler at a time; each
-// handler the program installs keeps the one it found and hands events on to
-// it.
+#include <initializer_list>
+
+// Qt hands its accessibility events to one update handler at a time. The
+// program installs one, which asks the pieces that hold some events back
+// (FocusBeforeText, DrawTextEvents), in their order, and hands every other
+// event on to the handler that was installed before it, or, where there was
+// none, to Qt's bridge to the screen reader.
 namespace UpdateHandlers {
 
-// Hands `event` on to `next`, the handler that was installed before the
-// caller's, or, where there was none, to Qt's own bridge. Qt has no public
-// way to its bridge but updateAccessibility() with no handler installed:
-// whatever handler is installed at that moment (the caller's, or one
-// installed after it that has handed the event on to it) is put back
-// straight after.
-void passOn(QAccessible::UpdateHandler next, QAccessibleEvent *event);
+// A piece's test of an event: true where the event goes no further.
+using HoldsBack = bool (*)(QAccessibleEvent *event);
+
+// Installs the program's handler, once, asking `pieces` in their order.
+void install(std::initializer_list<HoldsBack> pieces);
 
 } // namespace UpdateHandlers
 

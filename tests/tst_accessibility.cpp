@@ -3,6 +3,7 @@
 // stands among other handlers of Qt's accessibility events, and the windows
 // it serves, alive and going.
 #include "accessibility.h"
+#include "announcementsheard.h"
 #include "drawannouncement.h"
 
 #include <QAccessible>
@@ -33,7 +34,8 @@ QList<QAccessible::Event> heardAfter;
 void handlerAfter(QAccessibleEvent *event)
 {
     heardAfter.append(event->type());
-    foundByHandlerAfter(event);
+    if (foundByHandlerAfter)
+        foundByHandlerAfter(event);
 }
 
 QString names(const QList<QAccessible::Event> &events)
@@ -91,15 +93,6 @@ public:
                 boxes[i]->setText(numbers.value(i));
         });
         Accessibility::announceDraws(*this);
-    }
-
-    QStringList announced() const
-    {
-        QStringList texts;
-        for (const Announcement *announcement : Announcement::of(this))
-            texts.append(QAccessible::queryAccessibleInterface(const_cast<Announcement *>(announcement))
-                             ->text(QAccessible::Name));
-        return texts;
     }
 
     QPushButton *button;
@@ -191,47 +184,53 @@ private slots:
     // The numbers of a draw are announced once no other draw has followed it
     // for a moment; the draws of a burst come down to an announcement of the
     // last, with its numbers as they were when it ended, whatever the boxes
-    // show afterwards. A draw that leaves a box empty (a fatal error) is not
-    // announced, nor is the one it interrupted.
+    // show by the time it is told. A draw that leaves a box empty (a fatal
+    // error) is not announced, nor is the one it interrupted.
     void drawsAreAnnouncedOnceABurstIsOver_data()
     {
         QTest::addColumn<QStringList>("draws");
         QTest::addColumn<QList<int>>("pauses"); // after each draw, in milliseconds
+        QTest::addColumn<bool>("boxChangedAfter"); // by hand, after the last draw
         QTest::addColumn<QStringList>("announced");
         const QString first = QStringLiteral("07 23 41 02 49 15");
         const QString second = QStringLiteral("11 12 13 14 15 16");
         const QString third = QStringLiteral("31 32 33 34 35 36");
-        QTest::newRow("one draw") << QStringList{first} << QList<int>{0} << QStringList{first};
-        QTest::newRow("two in a burst") << QStringList{first, second} << QList<int>{0, 0} << QStringList{second};
-        QTest::newRow("three in a burst") << QStringList{first, second, third} << QList<int>{0, 100, 0}
+        QTest::newRow("one draw") << QStringList{first} << QList<int>{0} << false << QStringList{first};
+        QTest::newRow("two in a burst") << QStringList{first, second} << QList<int>{0, 0} << false
+                                        << QStringList{second};
+        QTest::newRow("three in a burst") << QStringList{first, second, third} << QList<int>{0, 100, 0} << false
                                           << QStringList{third};
         QTest::newRow("two apart") << QStringList{first, second} << QList<int>{DrawAnnouncement::MergeTime + 100, 0}
-                                   << QStringList{first, second};
+                                   << false << QStringList{first, second};
+        QTest::newRow("a box changed by hand") << QStringList{first} << QList<int>{0} << true << QStringList{first};
         QTest::newRow("a draw cut short") << QStringList{first, QStringLiteral("11 12 13")} << QList<int>{0, 0}
-                                          << QStringList{};
+                                          << false << QStringList{};
     }
 
     void drawsAreAnnouncedOnceABurstIsOver()
     {
         QFETCH(QStringList, draws);
         QFETCH(QList<int>, pauses);
+        QFETCH(bool, boxChangedAfter);
         QFETCH(QStringList, announced);
         Form form(draws);
         form.show();
+        AnnouncementsHeard heard(&form);
         QElapsedTimer sinceTheLastDraw;
         for (int pause : pauses) {
             form.button->click();
             sinceTheLastDraw.start();
+            if (boxChangedAfter)
+                form.boxes.first()->setText(QStringLiteral("12"));
             QTest::qWait(pause);
         }
         // Until the last draw's time to be announced is over, and the event
         // loop has run after it.
         QTRY_VERIFY(sinceTheLastDraw.hasExpired(DrawAnnouncement::MergeTime));
         QTest::qWait(0);
-        QTRY_COMPARE(form.announced(), announced);
-        for (QLineEdit *box : form.boxes)
-            box->clear();
-        QCOMPARE(form.announced(), announced);
+        QTRY_COMPARE(heard.texts(), announced);
+        QTest::qWait(DrawAnnouncement::MergeTime);
+        QCOMPARE(heard.texts(), announced);
     }
 };
 

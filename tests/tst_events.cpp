@@ -2,9 +2,11 @@
 // The window's three events as a user meets them: the load that centres the
 // window, "Tirage", "Quitter", and the fatal errors that end the program.
 #include "accessibility.h"
+#include "announcementsheard.h"
 #include "drawannouncement.h"
 #include "numaleat.h"
 #include "programerror.h"
+#include "qtversion.h"
 #include "scriptedsource.h"
 #include "startup.h"
 #include "twips.h"
@@ -317,29 +319,37 @@ private slots:
     }
 
     // Screen readers are told the draw's six numbers in box order once it is
-    // over, by a notification among the window's children that takes no room
-    // on the screen; it keeps the numbers of its draw.
+    // over, with nothing new on the screen. From Qt 6.8 on Qt's announcement
+    // tells them, from the draw button; before, a notification among the
+    // window's children that takes no room on the screen, which keeps the
+    // numbers of its draw for a screen reader that reads it late.
     void drawIsAnnouncedInBoxOrder()
     {
         const std::shared_ptr<NumAleat> window =
             startedWindow(std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({7, 7, 23, 41, 23, 2, 49, 15})));
-        QVERIFY(Announcement::of(window.get()).isEmpty());
+        AnnouncementsHeard heard(window.get());
 
         QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton);
 
-        QTRY_COMPARE(Announcement::of(window.get()).size(), 1);
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(Announcement::of(window.get()).first());
+        QTRY_COMPARE(heard.texts(), QStringList{QStringLiteral("07 23 41 02 49 15")});
+        QObject *source = heard.heard().constFirst().source;
+        QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
+#if !ACCESSIBILITY_BEFORE_QT_6_8
+        QCOMPARE(source, static_cast<QObject *>(button(window.get(), "Command1")));
+        QCOMPARE(windowAccessible->childCount(), 10);
+#else
+        QCOMPARE(Announcement::of(window.get()), QList<Announcement *>{qobject_cast<Announcement *>(source)});
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(source);
         QVERIFY(accessible);
         QCOMPARE(accessible->role(), QAccessible::Notification);
-        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("07 23 41 02 49 15"));
         QVERIFY(accessible->rect().isEmpty());
-        QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
         QCOMPARE(accessible->parent(), windowAccessible);
         const int index = windowAccessible->indexOfChild(accessible);
         QCOMPARE(index, windowAccessible->childCount() - 1);
         QCOMPARE(windowAccessible->child(index), accessible);
         window->findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("12"));
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("07 23 41 02 49 15"));
+#endif
     }
 
     // Whatever a user typed or pasted into the boxes is emptied before the draw

@@ -2,8 +2,10 @@
 // The window as it looks before the first draw: layout, colours, fonts, icon,
 // focus, texts and identity.
 #include "accessibility.h"
+#include "drawannouncement.h"
 #include "identity.h"
 #include "numaleat.h"
+#include "qtversion.h"
 #include "startup.h"
 
 #ifdef NUMALEAT_FONTCONFIG
@@ -101,6 +103,17 @@ class TestLayout : public QObject
         if (!found)
             qFatal("no control %s", qPrintable(name));
         return found;
+    }
+
+    // Where the screen shows `rect`, in the window's coordinates, at the scale
+    // factor of the test: the offscreen platform puts the window at its place
+    // in Qt's coordinates times the factor, rounded, and Qt paints the window's
+    // contents at that factor.
+    QRect onScreen(const QRect &rect) const
+    {
+        const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+        const QPoint origin = (QPointF(window->mapToGlobal(QPoint(0, 0))) * factor).toPoint();
+        return QRectF(QPointF(rect.topLeft()) * factor, QSizeF(rect.size()) * factor).toRect().translated(origin);
     }
 
     static QStringList boxNames()
@@ -596,10 +609,11 @@ private slots:
         }
         // Each character stands where it is painted, left to right.
         widget->repaint();
+        const QRect whole = QAccessible::queryAccessibleInterface(widget)->rect();
         QRect previous;
         for (int offset = 0; offset < text.size(); ++offset) {
             const QRect character = readable->characterRect(offset);
-            QVERIFY(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(character));
+            QVERIFY(whole.contains(character));
             QVERIFY(character.left() >= previous.right());
             QCOMPARE(readable->offsetAtPoint(character.center()), offset);
             previous = character;
@@ -608,7 +622,8 @@ private slots:
             box->clear();
     }
 
-    // A screen reader meets a window with a title bar to read, not a filler.
+    // A screen reader meets a window with a title bar to read, not a filler,
+    // where the screen shows it.
     void accessibleWindow()
     {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window.get());
@@ -616,11 +631,42 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::Window);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("6 Numéros sur 49"));
         QCOMPARE(accessible->childCount(), 10);
+        QCOMPARE(accessible->rect(), onScreen(window->rect()));
     }
 
-    // Every object of the window's tree, the draw's announcement included,
-    // is among the children of the object it names as its parent, at the
-    // index it is found at.
+    // A screen reader is told each control where the screen shows it, in the
+    // screen's own pixels, at the scale factor that the test runs at (CTest
+    // runs this at 1, 1.5 and 2), and finds it there.
+    void accessiblePositions_data() { controls_data(); }
+
+    void accessiblePositions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control(name));
+        QCOMPARE(accessible->rect(), onScreen(geometry));
+        QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
+        QCOMPARE(windowAccessible->childAt(accessible->rect().center().x(), accessible->rect().center().y()),
+                 accessible);
+    }
+
+    // The draw button, pressed as a screen reader presses it.
+    void drawButtonIsPressedByItsAction()
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control("Command1"));
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QVERIFY(accessible->actionInterface());
+        QCOMPARE(accessible->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
+        QSignalSpy clicked(control<QPushButton>("Command1"), &QPushButton::clicked);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(clicked.wait());
+        for (QLineEdit *box : window->findChildren<QLineEdit *>())
+            box->clear();
+    }
+
+    // Every object of the window's tree, the draw's announcement included
+    // where it is one (before Qt 6.8), is among the children of the object it
+    // names as its parent, at the index it is found at.
     void everyObjectIsAmongItsParentsChildren()
     {
         const std::shared_ptr<NumAleat> drawn = NumAleat::make();
@@ -628,8 +674,15 @@ private slots:
         drawn->show();
         drawn->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(drawn.get());
-        QTRY_COMPARE(root->childCount(), 11);
+#if ACCESSIBILITY_BEFORE_QT_6_8
+        const int objectsOfTheTree = 11;
+        QTRY_COMPARE(root->childCount(), objectsOfTheTree);
         QCOMPARE(root->child(10)->role(), QAccessible::Notification);
+#else
+        const int objectsOfTheTree = 10;
+        QTest::qWait(DrawAnnouncement::MergeTime * 2);
+        QCOMPARE(root->childCount(), objectsOfTheTree);
+#endif
         QList<QAccessibleInterface *> parents{root};
         int objects = 0;
         while (!parents.isEmpty()) {
@@ -643,7 +696,7 @@ private slots:
                 ++objects;
             }
         }
-        QCOMPARE(objects, 11);
+        QCOMPARE(objects, objectsOfTheTree);
     }
 
     void identityAndLanguage()

@@ -56,7 +56,7 @@ const OrcaWording OrcaWordings[] = {
     // Orca 48 queues every event and drops none for a flood.
     {48,
      QStringLiteral(" cadre"),
-     {QStringLiteral("notification"), DrawnNumbers},
+     {DrawnNumbers},
      {QStringLiteral("couleur d’arrière-plan: %1"), QStringLiteral("famille: URW Bookman"),
       QStringLiteral("couleur d’avant-plan: noir"), QStringLiteral("justification: centre"),
       QStringLiteral("taille: 24"), QStringLiteral("gras")},
