@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "displayfailures.h"
 #include "numaleat.h"
+#include "silentbuses.h"
 #include "startup.h"
 #include "windowframes.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     DisplayFailures::reportInFrench();
     Startup::preferX11();
     Startup::ignoreBadScaleFactors();
+    SilentBuses::setAsideSilentBuses();
     // The program takes no command line: Qt is given the program's name alone,
     // so that none of Qt's own options (-qwindowgeometry, -style, -reverse,
     // -platform, …) changes the window. The environment still applies.
