@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     // -platform, …) changes the window. The environment still applies.
     int qtArgumentCount = argc > 0 ? 1 : 0;
     QApplication application(qtArgumentCount, argv);
+    DisplayFailures::passOnHeldMessages();
     DisplayFailures::refuseUnsupportedColourDepth();
     Startup::prepareApplication();
     Accessibility::install();

@@ -268,6 +268,44 @@ private slots:
         QVERIFY2(program.standardError().contains(expected), qPrintable(program.standardError()));
     }
 
+    // Where no display can be opened, the French report is all the program
+    // says: what Qt said of each platform it tried comes in the report, as
+    // Qt's messages, and its plugin loader's misleading summary ("Could not
+    // load the Qt platform plugin … even though it was found") not at all.
+    void noDisplayIsReportedInFrenchOnly_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("X display with nothing there") << ":65000" << "Objet : Affichage X11 « :65000 »";
+        QTest::newRow("no display named") << "" << "Objet : Affichage (ni DISPLAY ni WAYLAND_DISPLAY n’est défini)";
+    }
+
+    void noDisplayIsReportedInFrenchOnly()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, object);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_locales.path());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        TestProcesses::start(program, QStringLiteral(NUMALEAT_BINARY));
+        QVERIFY(program.waitForFinished(Timeout));
+        QCOMPARE(program.exitCode(), 1);
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(said.startsWith(QStringLiteral("Une erreur a interrompu le programme, qui va se fermer.\n")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(object + u'\n'), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("\nMessages de Qt :\n  ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("qt.qpa.xcb: could not connect to display")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("even though it was found")), qPrintable(said));
+    }
+
     // The report of a failure on standard error is written in the encoding of
     // the user's locale; characters that it lacks are given their likeness.
     void reportIsInTheLocalesEncoding_data()
