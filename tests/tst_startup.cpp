@@ -10,8 +10,10 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QDir>
 #include <QTest>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -304,6 +306,63 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("\nMessages de Qt :\n  ")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("qt.qpa.xcb: could not connect to display")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("even though it was found")), qPrintable(said));
+    }
+
+    // With a home that cannot be written and a folder of stand-in faces that
+    // fontconfig has no cache of yet, the program starts without a word of
+    // fontconfig's ("Fontconfig error: No writable cache directories"). Tried
+    // on a copy of the program and its faces' folder, by a user who cannot
+    // write the system's cache either: this one, or nobody when it is root.
+    void readOnlyHomeGivesNoEnglishLine()
+    {
+        if (QStringLiteral(NUMALEAT_STANDIN_FACES).isEmpty())
+            QSKIP("This build reads no folder of stand-in faces (no fontconfig)");
+        QTemporaryDir folder;
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+            | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(folder.path(), open));
+        const QString copy = folder.filePath(QStringLiteral("app/numaleat"));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("app"))));
+        QVERIFY(QFile::copy(QStringLiteral(NUMALEAT_BINARY), copy));
+        const QDir faces(QFileInfo(QStringLiteral(NUMALEAT_BINARY)).dir().filePath(QStringLiteral(NUMALEAT_STANDIN_FACES)));
+        const QDir copiedFaces(folder.filePath(QStringLiteral("share/numaleat/faces")));
+        QVERIFY(QDir().mkpath(copiedFaces.path()));
+        for (const QFileInfo &face : faces.entryInfoList(QDir::Files))
+            QVERIFY(QFile::link(face.symLinkTarget(), copiedFaces.filePath(face.fileName())));
+        QVERIFY(!copiedFaces.isEmpty());
+        const QString home = folder.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+        XServer server({1024, 768});
+        QVERIFY(server.isRunning());
+        QProcessEnvironment environment = server.environment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+        // the user's own runtime folder, which Qt would otherwise make in /tmp
+        const QString runtime = folder.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QString program = copy;
+        QStringList arguments;
+        if (::geteuid() == 0) {
+            const passwd *nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            QCOMPARE(::chown(QFile::encodeName(runtime).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            program = QStringLiteral("setpriv");
+            arguments = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                         QStringLiteral("--clear-groups"), copy};
+        }
+        Program started(server, program, environment, arguments);
+        QVERIFY2(!started.window().isEmpty(), qPrintable(started.standardError()));
+        QVERIFY(paintedWindow(server, started.geometry()) == m_window);
+        server.click(started.geometry().topLeft() + QuitterRect.center());
+        QCOMPARE(started.exitStatus(), 0);
+        QVERIFY2(!started.standardError().contains(QStringLiteral("Fontconfig")), qPrintable(started.standardError()));
+        QVERIFY(QFile::setPermissions(home, open)); // for the folder's removal
     }
 
     // The report of a failure on standard error is written in the encoding of
