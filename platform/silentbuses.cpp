@@ -7,8 +7,9 @@
 #include <QString>
 
 #ifdef Q_OS_UNIX
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -64,12 +65,22 @@ bool answersOn(int socket, std::chrono::milliseconds limit)
     const QByteArray opening = QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n";
     if (::send(socket, opening.constData(), std::size_t(opening.size()), MSG_NOSIGNAL) != opening.size())
         return true; // a bus that cannot be written to fails at once in Qt too
-    pollfd answer{socket, POLLIN, 0};
-    int ready;
+    // The wait for the first byte of an answer, left in place, is bounded by
+    // the socket's own time limit.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
+    const timeval bound{seconds.count(), suseconds_t(std::chrono::microseconds(limit - seconds).count())};
+    if (::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound) != 0)
+        return true;
+    char first = 0;
+    iovec into{&first, 1};
+    msghdr answer{};
+    answer.msg_iov = &into;
+    answer.msg_iovlen = 1;
+    ssize_t received;
     do
-        ready = ::poll(&answer, 1, int(limit.count()));
-    while (ready < 0 && errno == EINTR);
-    return ready != 0;
+        received = ::recvmsg(socket, &answer, MSG_PEEK);
+    while (received < 0 && errno == EINTR);
+    return received >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
 #endif
 
