@@ -38,8 +38,8 @@ QRect boxInWindow(int i)
 }
 
 // The environment of the desktop's programs: a home and a runtime folder in
-// the test's folder, and France's French.
-QProcessEnvironment desktopEnvironment(const XServer &server, const QString &folder)
+// the test's folder (or the runtime folder given), and France's French.
+QProcessEnvironment desktopEnvironment(const XServer &server, const QString &folder, const QString &runtime = {})
 {
     QProcessEnvironment environment = server.environment();
     for (const QString &variable : environment.keys()) {
@@ -52,7 +52,7 @@ QProcessEnvironment desktopEnvironment(const XServer &server, const QString &fol
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/home/.cache"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/home/.local/share"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.isEmpty() ? folder + QStringLiteral("/run") : runtime);
     return environment;
 }
 
@@ -145,11 +145,13 @@ public:
         if (!m_folder.isValid() || !m_server.isRunning() || !m_openbox.emplace(m_server).isRunning())
             return;
         const QString folder = m_folder.path();
-        for (const char *sub : {"home/.config", "run", "speech/modules", "orca"})
+        for (const char *sub : {"home/.config", "speech/modules", "orca"})
             QDir(folder).mkpath(QLatin1String(sub));
-        QFile::setPermissions(folder + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                   | QFileDevice::ExeOwner);
-        m_environment = desktopEnvironment(m_server, folder);
+        // the sockets: the accessibility bus's in the runtime folder, and speech-dispatcher's
+        const QString runtime = m_sockets.path() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_environment = desktopEnvironment(m_server, folder, runtime);
 
         m_bus.emplace(m_environment);
         if (m_bus->address().isEmpty())
@@ -189,7 +191,7 @@ private:
     // device.
     bool startSpeech(const QString &folder)
     {
-        const QString socket = folder + QStringLiteral("/speech.socket");
+        const QString socket = m_sockets.path() + QStringLiteral("/speech.socket");
         const bool configured =
             writeFile(folder + QStringLiteral("/home/.asoundrc"), QStringLiteral("pcm.!default { type null }\n"))
             && writeFile(folder + QStringLiteral("/speech/speechd.conf"),
@@ -237,6 +239,7 @@ private:
 
     // Declared in the order they start; they end the other way round.
     QTemporaryDir m_folder;
+    SocketFolder m_sockets{m_folder.path(), 32};
     XServer m_server;
     std::optional<Openbox> m_openbox;
     QProcessEnvironment m_environment;
