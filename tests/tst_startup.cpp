@@ -341,6 +341,7 @@ private slots:
         QProcessEnvironment environment = server.environment();
         environment.insert(QStringLiteral("HOME"), home);
         environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+        environment.remove(QStringLiteral("FONTCONFIG_FILE")); // the system's cache folders alone
         // the user's own runtime folder, which Qt would otherwise make in /tmp
         const QString runtime = folder.filePath(QStringLiteral("runtime"));
         QVERIFY(QDir().mkpath(runtime));
