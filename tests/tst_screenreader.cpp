@@ -142,8 +142,14 @@ public:
         : m_server(QSize(1024, 768)),
           m_spoken(m_folder.filePath(QStringLiteral("spoken.txt")))
     {
-        if (!m_folder.isValid() || !m_server.isRunning() || !m_openbox.emplace(m_server).isRunning())
+        if (!m_folder.isValid() || !m_server.isRunning()) {
+            m_notStarted = QStringLiteral("the X server");
             return;
+        }
+        if (!m_openbox.emplace(m_server).isRunning()) {
+            m_notStarted = QStringLiteral("openbox");
+            return;
+        }
         const QString folder = m_folder.path();
         for (const char *sub : {"home/.config", "speech/modules", "orca"})
             QDir(folder).mkpath(QLatin1String(sub));
@@ -154,18 +160,30 @@ public:
         m_environment = desktopEnvironment(m_server, folder, runtime);
 
         m_bus.emplace(m_environment);
-        if (m_bus->address().isEmpty())
+        if (m_bus->address().isEmpty()) {
+            m_notStarted = QStringLiteral("the session bus (dbus-daemon)");
             return;
+        }
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
 
-        if (!startSpeech(folder) || !startOrca(folder))
+        if (!startSpeech(folder)) {
+            m_notStarted = QStringLiteral("speech-dispatcher (no socket at %1)").arg(speechSocket());
             return;
+        }
+        if (!startOrca(folder)) {
+            m_notStarted = QStringLiteral("Orca");
+            return;
+        }
         // Orca says it is on once it listens to the desktop's programs, and
         // has told them that a screen reader is there.
         m_ready = m_spoken.next(1, StartTimeout) == QStringList{ScreenReaderOn};
+        if (!m_ready)
+            m_notStarted = QStringLiteral("Orca (it never said \"%1\")").arg(ScreenReaderOn);
     }
 
     bool isReady() const { return m_ready; }
+    // The part of the desktop that did not start, where one did not.
+    QString notStarted() const { return m_notStarted; }
     Utterances &spoken() { return m_spoken; }
     QString folder() const { return m_folder.path(); }
 
@@ -186,12 +204,14 @@ public:
     const XServer &server() const { return m_server; }
 
 private:
+    QString speechSocket() const { return m_sockets.path() + QStringLiteral("/speech.socket"); }
+
     // speech-dispatcher with the test's settings alone: one output module, which
     // runs a command for each utterance. Its sound goes nowhere: ALSA's null
     // device.
     bool startSpeech(const QString &folder)
     {
-        const QString socket = m_sockets.path() + QStringLiteral("/speech.socket");
+        const QString socket = speechSocket();
         const bool configured =
             writeFile(folder + QStringLiteral("/home/.asoundrc"), QStringLiteral("pcm.!default { type null }\n"))
             && writeFile(folder + QStringLiteral("/speech/speechd.conf"),
@@ -249,6 +269,7 @@ private:
     Utterances m_spoken;
     std::optional<Program> m_program;
     bool m_ready = false;
+    QString m_notStarted;
 };
 
 // The digits as the program draws them on green, learnt on an X server of
@@ -412,7 +433,8 @@ private slots:
         desktop = std::make_unique<ScreenReaderDesktop>();
         if (!desktop->isReady())
             desktop->keepFolder();
-        QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("Orca did not start; see %1").arg(desktop->folder())));
+        QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("The desktop did not start: %1 did not; see %2")
+                                                    .arg(desktop->notStarted(), desktop->folder())));
         TestProcesses::hangIfAskedAt("screen reader ready");
         desktop->startProgram();
         QVERIFY(!desktop->program()->window().isEmpty());
