@@ -4,6 +4,7 @@
 // leaves none of the processes it had started running (its X server, window
 // manager, program, buses, screen reader and their helpers), and its X
 // server's socket is gone.
+#include "socketfolder.h"
 #include "testprocesses.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
@@ -123,6 +125,11 @@ private slots:
         QFETCH(QString, step);
         QFETCH(Stop, stop);
         QFETCH(QStringList, started);
+        // The stopped test cannot remove its temporary folders: they are made
+        // in one of this test's, which goes with the row once what the
+        // stopped test left has ended. A short one where its sockets need it.
+        const QTemporaryDir temporary;
+        const SocketFolder stoppedsTemporary(temporary.path(), 57);
         // What the test starts inherits this from it.
         const QByteArray mark = "NUMALEAT_STOPPED_TEST="
             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
@@ -140,6 +147,7 @@ private slots:
         environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
                            QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
         environment.insert(QStringLiteral("NUMALEAT_TEST_HANG_AT"), step);
+        environment.insert(QStringLiteral("TMPDIR"), stoppedsTemporary.path());
         if (stop == Stop::OutOfTime)
             environment.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QString::number(FunctionTimeout));
         QProcess stopped;
