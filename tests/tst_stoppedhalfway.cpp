@@ -201,6 +201,73 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + namesOf(left).join(u' ')));
         QVERIFY2(socketInode() != serversSocket, qPrintable(socket + QStringLiteral(" is still there")));
     }
+
+    // The sweeper of a test ends what the test left, its orphans too, and
+    // nothing of another run's that got the test's mark from outside it, as
+    // a run started from a shell that inherited the mark does. A shell stands
+    // in for the test: it starts a marked child, and a marked orphan (its
+    // parent gone at once); this test starts, as another run, a marked
+    // process and a marked shell with a child of its own.
+    void sweepsOnlyItsOwnRun()
+    {
+        const QByteArray name = "NUMALEAT_TEST_PID_" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        QProcess standIn;
+        standIn.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("mark=$(echo %1 | sed \"s/PID/$$/\")=1; "
+                                                            "env \"$mark\" sleep 300 & (env \"$mark\" sleep 300 &); wait")
+                                                 .arg(QString::fromLatin1(name))});
+        QVERIFY(standIn.waitForStarted());
+        const QByteArray mark = QByteArray(name).replace("PID", QByteArray::number(standIn.processId())) + "=1";
+        QProcessEnvironment marked = QProcessEnvironment::systemEnvironment();
+        marked.insert(QString::fromLatin1(mark.left(mark.indexOf('='))), QStringLiteral("1"));
+        QProcess another;
+        another.setProcessEnvironment(marked);
+        another.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+        QProcess anotherShell;
+        anotherShell.setProcessEnvironment(marked);
+        anotherShell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 300 & wait")});
+        const auto endAll = qScopeGuard([&] {
+            for (const Process &process : processesMarked(mark))
+                kill(process.pid, SIGKILL);
+            for (QProcess *process : {&standIn, &another, &anotherShell}) {
+                process->kill();
+                process->waitForFinished();
+            }
+        });
+        QVERIFY(another.waitForStarted() && anotherShell.waitForStarted());
+        const QDeadlineTimer toStart(StepTimeout);
+        while (processesMarked(mark).size() < 5 && !toStart.hasExpired())
+            QThread::msleep(20);
+        QCOMPARE(processesMarked(mark).size(), 5);
+        QSet<pid_t> others{pid_t(another.processId()), pid_t(anotherShell.processId())};
+        for (const Process &process : processesMarked(mark))
+            if (!others.contains(process.pid) && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(process.pid)).endsWith(u"/sleep")
+                && contents(QStringLiteral("/proc/%1/stat").arg(process.pid)).split(' ').value(3).toInt() == anotherShell.processId())
+                others.insert(process.pid);
+        QCOMPARE(others.size(), 3);
+
+        // The stand-in's sweeper, once it runs, ended as when its test ends.
+        const int sweepersPipe = TestProcesses::startSweeper(mark);
+        const auto sweeperRuns = [&] {
+            for (const QString &folder : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+                if (contents(QStringLiteral("/proc/%1/cmdline").arg(folder)).split('\0').contains(mark))
+                    return true;
+            return false;
+        };
+        bool sweeperStarted = false;
+        while (!(sweeperStarted = sweeperRuns()) && !toStart.hasExpired())
+            QThread::msleep(20);
+        close(sweepersPipe);
+        QVERIFY(sweeperStarted);
+        const QDeadlineTimer toTheEnd(EndTimeout);
+        while (sweeperRuns() && !toTheEnd.hasExpired())
+            QThread::msleep(20);
+        QVERIFY(!sweeperRuns());
+        QSet<pid_t> left;
+        for (const Process &process : processesMarked(mark))
+            left.insert(process.pid);
+        QCOMPARE(left, others);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoppedHalfWay)
