@@ -17,7 +17,12 @@
 #include <QTest>
 
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -80,6 +85,25 @@ QString socketOf(pid_t pid)
             return QString::fromLatin1(fields[7]);
     }
     return {};
+}
+
+// Whether the socket file at `path` outlived its server: it refuses every
+// connection. Another test's server may have taken the same name once this
+// one had gone, and its socket may even have the same inode (ext4 hands a
+// freed one out again): that one takes the connection.
+bool isLeftBehind(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        && errno == ECONNREFUSED;
+    ::close(probe);
+    return refused;
 }
 
 } // namespace
@@ -166,18 +190,11 @@ private slots:
         qInfo("at \"%s\": %s", qPrintable(step), qPrintable(namesOf(running).join(u' ')));
         for (const QString &name : started)
             QVERIFY2(namesOf(running).contains(name), qPrintable(name + QStringLiteral(" is not running")));
-        // Another server may take the same name once this one has gone:
-        // its socket is a file of its own.
         QString socket;
         for (const Process &process : running)
             if (process.name == u"Xvfb")
                 socket = socketOf(process.pid);
-        const auto socketInode = [&] {
-            struct stat status{};
-            return stat(QFile::encodeName(socket).constData(), &status) == 0 ? status.st_ino : ino_t(0);
-        };
-        const ino_t serversSocket = socketInode();
-        QVERIFY2(serversSocket != 0, qPrintable(QStringLiteral("the X server's socket is not there: ") + socket));
+        QVERIFY2(!socket.isEmpty(), "the X server's socket is not there");
 
         switch (stop) {
         case Stop::Killed:
@@ -199,7 +216,7 @@ private slots:
         while (!(left = processesMarked(mark)).isEmpty() && !toTheEnd.hasExpired())
             QThread::msleep(50);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + namesOf(left).join(u' ')));
-        QVERIFY2(socketInode() != serversSocket, qPrintable(socket + QStringLiteral(" is still there")));
+        QVERIFY2(!isLeftBehind(socket), qPrintable(socket + QStringLiteral(" is still there")));
     }
 
     // The sweeper of a test ends what the test left, its orphans too, and
