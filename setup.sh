@@ -12,6 +12,8 @@
 #                      (into NUMALEAT_WINDOWS_CACHE, by default
 #                      ~/.cache/numaleat), cross-build the program, make its
 #                      installer and zip in build-windows/
+#   ./setup.sh package install what is missing, build the Debian packages into
+#                      build-package/ (docs/installing.md)
 #   ./setup.sh release install what is missing (the arm64 architecture and its
 #                      Qt among it), make every file of a release of the last
 #                      commit into build-release/: the Debian packages for
@@ -22,10 +24,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-usage() { echo "usage: $0 run|test|windows|release" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|package|windows|release" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 mode=$1
-case "$mode" in run|test|windows|release) ;; *) usage ;; esac
+case "$mode" in run|test|package|windows|release) ;; *) usage ;; esac
+
+# Run through sudo, everything it builds would be root's, and a later run as
+# the user could not write it: it asks sudo itself for what needs root.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    echo "Run $0 as yourself, without sudo: it asks sudo for what needs root, and its build folders stay yours." >&2
+    exit 1
+fi
 
 # A release is made of a commit: nothing may differ from it.
 if [ "$mode" = release ] && ! git rev-parse --git-dir >/dev/null 2>&1; then
@@ -57,6 +66,11 @@ fi
 # (through which the test counts what the program tells screen readers) and
 # the French UTF-8 locale that Orca speaks in.
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libxcb-icccm4-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
+# The Debian packages: cpack needs dpkg-dev (which also gives the hardening
+# flags) and file.
+if [ "$mode" = package ]; then
+    packages+=(dpkg-dev file)
+fi
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox kwin-x11 kwin-style-breeze fluxbox
                i3-wm fvwm3 twm mwm pekwm weston qt6-wayland
@@ -76,16 +90,28 @@ fi
 # links, installed beside the machine's own (multiarch); the arm64 program is
 # tried under qemu's user-mode emulator.
 arm64_packages=(qt6-base-dev:arm64 libxcb1-dev:arm64 libxcb-icccm4-dev:arm64 libfontconfig-dev:arm64)
+
+# What needs root, as root or through sudo; a plain user without sudo is told
+# what to do in one line.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "$0 needs root to install Debian packages, and there is no sudo: run it as root once, or as root install sudo and give it to $(id -un) (apt-get install sudo && adduser $(id -un) sudo, then log in again)." >&2
+        exit 1
+    fi
+}
+
 if [ "$mode" = release ]; then
     packages+=(dpkg-dev file lintian git crossbuild-essential-arm64 "${arm64_packages[@]}" qemu-user-static)
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then
         echo "Adding arm64 to the architectures that dpkg installs packages of"
-        if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
+        as_root dpkg --add-architecture arm64
     fi
 fi
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
@@ -93,20 +119,20 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing the missing Debian packages: ${missing[*]}"
-    "${sudo[@]}" apt-get update
+    as_root apt-get update
     # sudo resets the environment: the variable is given through env, so that
     # debconf asks no question in the middle.
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qx 'fr_FR.utf8'; then
     echo "Generating the fr_FR.UTF-8 locale"
     if ! grep -qx 'fr_FR.UTF-8 UTF-8' /etc/locale.gen; then
-        "${sudo[@]}" sed -i 's/^# *fr_FR.UTF-8 UTF-8$/fr_FR.UTF-8 UTF-8/' /etc/locale.gen
+        as_root sed -i 's/^# *fr_FR.UTF-8 UTF-8$/fr_FR.UTF-8 UTF-8/' /etc/locale.gen
         grep -qx 'fr_FR.UTF-8 UTF-8' /etc/locale.gen \
-            || echo 'fr_FR.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+            || echo 'fr_FR.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
     fi
-    "${sudo[@]}" locale-gen
+    as_root locale-gen
 fi
 
 # makeicon runs while the program is built: a cross build takes it from a
@@ -131,6 +157,17 @@ if [ "$mode" = windows ]; then
     build_windows
     echo "The Windows installer and zip, which ./setup.sh test now tries under Wine as well:"
     ls -l build-windows/*-win64.exe build-windows/*-win64.zip
+    exit 0
+fi
+
+# The Debian packages alone, as docs/installing.md makes them.
+if [ "$mode" = package ]; then
+    cmake --preset package
+    cmake --build --preset package --parallel "$(nproc)"
+    (cd build-package && cpack -G DEB)
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-package/CMakeCache.txt)
+    echo "The Debian packages, in build-package/; to install the program:"
+    echo "  sudo apt install ./build-package/numaleat_${version}_$(dpkg --print-architecture).deb"
     exit 0
 fi
 

@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "displayfailures.h"
 #include "numaleat.h"
+#include "silentbuses.h"
 #include "startup.h"
 #include "windowframes.h"
 
@@ -15,11 +16,13 @@ int main(int argc, char *argv[])
     DisplayFailures::reportInFrench();
     Startup::preferX11();
     Startup::ignoreBadScaleFactors();
+    SilentBuses::setAsideSilentBuses();
     // The program takes no command line: Qt is given the program's name alone,
     // so that none of Qt's own options (-qwindowgeometry, -style, -reverse,
     // -platform, …) changes the window. The environment still applies.
     int qtArgumentCount = argc > 0 ? 1 : 0;
     QApplication application(qtArgumentCount, argv);
+    DisplayFailures::passOnHeldMessages();
     DisplayFailures::refuseUnsupportedColourDepth();
     Startup::prepareApplication();
     Accessibility::install();

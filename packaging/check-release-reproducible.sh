@@ -14,6 +14,9 @@
 # have the same files with the same bytes.
 set -euo pipefail
 repository=$(cd "$(dirname "$0")/.." && pwd)
+usage() { echo "usage: $0 [WORK_FOLDER]" >&2; exit 2; }
+[ $# -le 1 ] || usage
+case "${1:-}" in -*) usage ;; esac
 
 if [ $# -ge 1 ]; then
     work=$1

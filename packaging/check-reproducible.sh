@@ -11,6 +11,9 @@
 # same .deb and .ddeb files.
 set -euo pipefail
 repository=$(cd "$(dirname "$0")/.." && pwd)
+usage() { echo "usage: $0 [WORK_FOLDER]" >&2; exit 2; }
+[ $# -le 1 ] || usage
+case "${1:-}" in -*) usage ;; esac
 
 if [ $# -ge 1 ]; then
     work=$1

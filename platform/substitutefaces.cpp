@@ -3,12 +3,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QList>
 #include <QStringList>
 
 #ifdef NUMALEAT_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+
+#include <unistd.h>
 #endif
 
 namespace {
@@ -42,6 +45,31 @@ QByteArray firstFile(FcConfig *config, const QString &family)
     FcObjectSetDestroy(file);
     FcPatternDestroy(pattern);
     return found;
+}
+
+// Whether fontconfig has a cache of `folder`, or a cache folder it may write
+// one into (one that is there and writable, or that it can make). Without
+// either it prints "Fontconfig error: No writable cache directories" at every
+// start, as with a read-only home.
+bool canBeCached(FcConfig *config, const QByteArray &folder)
+{
+    if (FcDirCacheValid(reinterpret_cast<const FcChar8 *>(folder.constData())))
+        return true;
+    FcStrList *cacheFolders = FcConfigGetCacheDirs(config);
+    bool writable = false;
+    while (FcChar8 *cacheFolder = cacheFolders ? FcStrListNext(cacheFolders) : nullptr) {
+        // the folder, or the nearest of its parents that is there
+        QFileInfo there(QFile::decodeName(reinterpret_cast<const char *>(cacheFolder)));
+        while (!there.exists() && !there.isRoot())
+            there.setFile(there.absolutePath());
+        if (there.isDir() && ::access(QFile::encodeName(there.absoluteFilePath()).constData(), W_OK) == 0) {
+            writable = true;
+            break;
+        }
+    }
+    if (cacheFolders)
+        FcStrListDone(cacheFolders);
+    return writable;
 }
 
 // Two things make Qt slow to reach the stand-ins through substitutes alone:
@@ -84,7 +112,8 @@ QList<Substitute> nameStandInsAfterLayoutFaces()
         && FcConfigSetCurrent(config)) { // lists the fonts, and holds the configuration
         const QByteArray standInFolder =
             QFile::encodeName(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(NUMALEAT_STANDIN_FACES));
-        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8 *>(standInFolder.constData()));
+        if (canBeCached(config, standInFolder))
+            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8 *>(standInFolder.constData()));
         unnamed.removeIf([config](const Substitute &face) {
             if (!firstFile(config, face.layoutFace).isEmpty()) // named from the folder
                 return true;

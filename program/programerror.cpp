@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +49,11 @@ QString details(const ProgramError &error)
 void writeReport(const ProgramError &error)
 {
     QString report = Headline + u'\n' + details(error) + u'\n';
-    if (!error.qtMessage().isEmpty())
-        report += QStringLiteral("Message de Qt : %1\n").arg(error.qtMessage().trimmed());
+    const QStringList qtSaid = error.qtMessage().trimmed().split(u'\n', Qt::SkipEmptyParts);
+    if (qtSaid.size() == 1)
+        report += QStringLiteral("Message de Qt : %1\n").arg(qtSaid.first().trimmed());
+    else if (qtSaid.size() > 1)
+        report += QStringLiteral("Messages de Qt :\n  %1\n").arg(qtSaid.join(QStringLiteral("\n  ")));
     writeToStandardError(report);
 }
 

@@ -6,6 +6,8 @@
 #
 #   tests/check-deb-src.sh ADD_DEB_SRC_SCRIPT
 set -uo pipefail
+usage() { echo "usage: $0 ADD_DEB_SRC_SCRIPT" >&2; exit 2; }
+[ $# -eq 1 ] && [ -f "$1" ] || usage
 script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

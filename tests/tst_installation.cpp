@@ -191,52 +191,119 @@ private slots:
         QVERIFY(metainfo.contains(QStringLiteral("<project_license>MIT</project_license>")));
     }
 
-    // An install puts every file in place and the uninstall script takes
-    // them all away again, with the program's own folders and nothing else.
-    // Both, like cpack, keep to the component's record: the build's
-    // install_manifest.txt stays the record of the user's own install.
-    void installAndUninstall()
+    // Installs into two prefixes and the uninstall of each takes its files
+    // away again, with the folders that its install made and nothing else:
+    // each prefix keeps its own record. The build's install_manifest.txt
+    // stays the record of the user's own install.
+    void installTwiceAndUninstallEach()
     {
-        QTemporaryDir prefix;
-        const QString stranger = prefix.filePath(QStringLiteral("share/doc/README.other"));
-        QVERIFY(QDir().mkpath(QFileInfo(stranger).path()));
-        QVERIFY(QFile(stranger).open(QIODevice::WriteOnly));
+        QTemporaryDir scratch;
+        // One prefix that is there, with a file and a folder of another's;
+        // one that the install makes.
+        const QString there = scratch.filePath(QStringLiteral("there"));
+        const QString stranger = QStringLiteral("share/doc/README.other");
+        QVERIFY(QDir().mkpath(there + QStringLiteral("/share/doc")));
+        QVERIFY(QFile(there + u'/' + stranger).open(QIODevice::WriteOnly));
+        const QString made = scratch.filePath(QStringLiteral("made"));
 
-        QVERIFY(m_componentRecord.lock());
-        const Result install = run(QStringLiteral("cmake"),
-                                   {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
-                                    prefix.path(), QStringLiteral("--component"), QStringLiteral(INSTALL_COMPONENT)});
-        const QTemporaryDir records;
-        const QString record = records.filePath(QStringLiteral("install_manifest_" INSTALL_COMPONENT ".txt"));
-        const bool recordCopied =
-            QFile::copy(QStringLiteral(BUILD_DIR "/install_manifest_" INSTALL_COMPONENT ".txt"), record);
-        m_componentRecord.unlock();
-        QVERIFY2(install.status == 0, qPrintable(install.output));
-        QVERIFY(recordCopied);
+        for (const QString &prefix : {there, made}) {
+            // cmake writes the component's record into the build folder, as cpack does
+            QVERIFY(m_componentRecord.lock());
+            const Result install = run(QStringLiteral("cmake"),
+                                       {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
+                                        prefix, QStringLiteral("--component"), QStringLiteral(INSTALL_COMPONENT)});
+            m_componentRecord.unlock();
+            QVERIFY2(install.status == 0, qPrintable(install.output));
+        }
         QStringList expected = installedFiles(QString());
-        expected.append(QStringLiteral("share/doc/README.other"));
+        QCOMPARE(filesUnder(made), expected);
+        expected.append(stranger);
         expected.sort();
-        QCOMPARE(filesUnder(prefix.path()), expected);
+        QCOMPARE(filesUnder(there), expected);
         for (int size : {16, 32}) {
-            const QImage icon(prefix.filePath(
-                QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId)));
+            const QImage icon(made + QStringLiteral("/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId));
             QCOMPARE(icon.size(), QSize(size, size));
             QVERIFY(icon.hasAlphaChannel());
         }
 
-        const Result uninstall = run(QStringLiteral("cmake"), {QStringLiteral("-DMANIFEST=") + record,
-                                                               QStringLiteral("-P"),
-                                                               QStringLiteral(BUILD_DIR "/uninstall.cmake")});
-        QVERIFY2(uninstall.status == 0, qPrintable(uninstall.output));
-        QCOMPARE(filesUnder(prefix.path()), QStringList{QStringLiteral("share/doc/README.other")});
-        for (QDirIterator folders(prefix.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-             folders.hasNext();) {
-            const QString folder = QDir(prefix.path()).relativeFilePath(folders.next());
-            QVERIFY2(!folder.split(u'/').contains(QStringLiteral("numaleat")), qPrintable(folder + QStringLiteral(" left")));
+        for (const QString &prefix : {there, made}) {
+            const Result uninstall = run(QStringLiteral("cmake"), {QStringLiteral("-DPREFIX=") + prefix,
+                                                                   QStringLiteral("-P"),
+                                                                   QStringLiteral(BUILD_DIR "/uninstall.cmake")});
+            QVERIFY2(uninstall.status == 0, qPrintable(uninstall.output));
         }
-        QCOMPARE(QFileInfo(record).size(), 0);
+        QCOMPARE(filesUnder(there), QStringList{stranger});
+        QStringList folders;
+        for (QDirIterator left(there, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); left.hasNext();)
+            folders.append(QDir(there).relativeFilePath(left.next()));
+        folders.sort();
+        QCOMPARE(folders, (QStringList{QStringLiteral("share"), QStringLiteral("share/doc")}));
+        QVERIFY2(!QFileInfo::exists(made), "the prefix that the install made is left");
 
         QCOMPARE(installRecord(), m_installRecord);
+    }
+
+    // A record that names anything but what its install put under its
+    // prefix is refused whole, and nothing is removed: neither what it names
+    // outside, nor the files it names rightly. Tried on a scratch prefix with
+    // records written by hand, beside a folder "outside" that must be kept.
+    void uninstallRefusesForeignRecords_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
+        // PREFIX and OUTSIDE stand for the two folders' paths.
+        QTest::newRow("absolute, outside") << "file OUTSIDE/important" << "not under";
+        QTest::newRow("relative") << "file important" << "not an absolute path";
+        QTest::newRow("through ..") << "file PREFIX/games/../../outside/important" << "not a plain path";
+        QTest::newRow("through a linked folder") << "file PREFIX/share/doc/numaleat/important"
+                                                 << "reached through the link";
+        QTest::newRow("folder outside") << "folder OUTSIDE/numaleat" << "not under";
+        QTest::newRow("folder through a link") << "folder PREFIX/share/doc/numaleat" << "reached through the link";
+        QTest::newRow("a folder as a file") << "file PREFIX/share" << "a folder, listed as a file";
+        QTest::newRow("no kind") << "OUTSIDE/important" << "not a line of an install record";
+        QTest::newRow("second prefix") << "prefix OUTSIDE" << "not a line of an install record";
+    }
+
+    void uninstallRefusesForeignRecords()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, reason);
+        QTemporaryDir scratch;
+        const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+        const QString outside = scratch.filePath(QStringLiteral("outside"));
+        // outside: a file, and an empty folder named as the program's
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/numaleat")));
+        QVERIFY(QFile(outside + QStringLiteral("/important")).open(QIODevice::WriteOnly));
+        // the prefix: one file rightly recorded, and the program's documents
+        // folder turned into a link to the folder outside
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/games")));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/doc")));
+        QVERIFY(QFile(prefix + QStringLiteral("/games/numaleat")).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(outside, prefix + QStringLiteral("/share/doc/numaleat")));
+        // the relative line is read from here, where it names a file too
+        QVERIFY(QFile(scratch.filePath(QStringLiteral("important"))).open(QIODevice::WriteOnly));
+
+        const QString record = scratch.filePath(QStringLiteral("record.txt"));
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        line.replace(QStringLiteral("PREFIX"), prefix).replace(QStringLiteral("OUTSIDE"), outside);
+        file.write(QStringLiteral("prefix %1\nfolder %1/games\nfile %1/games/numaleat\n%2\n")
+                       .arg(prefix, line).toUtf8());
+        file.close();
+        const QStringList before = filesUnder(scratch.path());
+
+        const Result uninstall = run(QStringLiteral("cmake"), {QStringLiteral("-DMANIFEST=") + record,
+                                                               QStringLiteral("-P"),
+                                                               QStringLiteral(BUILD_DIR "/uninstall.cmake")},
+                                     scratch.path());
+        QVERIFY2(uninstall.status != 0, qPrintable(uninstall.output));
+        // CMake folds long messages: the reason is looked for in the unfolded text
+        const QString said = uninstall.output.simplified();
+        QVERIFY2(said.contains(QStringLiteral("Nothing removed")), qPrintable(uninstall.output));
+        QVERIFY2(said.contains(reason), qPrintable(uninstall.output));
+        QCOMPARE(filesUnder(scratch.path()), before);
+        QVERIFY(QFileInfo(outside + QStringLiteral("/numaleat")).isDir());
+        QVERIFY(QFileInfo(prefix + QStringLiteral("/games/numaleat")).isFile());
     }
 
     // The package's version and dependencies, its files, and its program

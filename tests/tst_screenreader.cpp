@@ -100,8 +100,8 @@ QRect boxInWindow(int i)
 }
 
 // The environment of the desktop's programs: a home and a runtime folder in
-// the test's folder, and France's French.
-QProcessEnvironment desktopEnvironment(const XServer &server, const QString &folder)
+// the test's folder (or the runtime folder given), and France's French.
+QProcessEnvironment desktopEnvironment(const XServer &server, const QString &folder, const QString &runtime = {})
 {
     QProcessEnvironment environment = server.environment();
     for (const QString &variable : environment.keys()) {
@@ -114,7 +114,7 @@ QProcessEnvironment desktopEnvironment(const XServer &server, const QString &fol
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/home/.cache"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/home/.local/share"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.isEmpty() ? folder + QStringLiteral("/run") : runtime);
     return environment;
 }
 
@@ -255,30 +255,50 @@ public:
         : m_server(QSize(1024, 768)),
           m_spoken(m_folder.filePath(QStringLiteral("spoken.txt")))
     {
-        if (!m_folder.isValid() || !m_server.isRunning() || !m_openbox.emplace(m_server).isRunning())
+        if (!m_folder.isValid() || !m_server.isRunning()) {
+            m_notStarted = QStringLiteral("the X server");
             return;
+        }
+        if (!m_openbox.emplace(m_server).isRunning()) {
+            m_notStarted = QStringLiteral("openbox");
+            return;
+        }
         const QString folder = m_folder.path();
-        for (const char *sub : {"home/.config", "run", "speech/modules", "orca"})
+        for (const char *sub : {"home/.config", "speech/modules", "orca"})
             QDir(folder).mkpath(QLatin1String(sub));
-        QFile::setPermissions(folder + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                   | QFileDevice::ExeOwner);
-        m_environment = desktopEnvironment(m_server, folder);
+        // the sockets: the accessibility bus's in the runtime folder, and speech-dispatcher's
+        const QString runtime = m_sockets.path() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_environment = desktopEnvironment(m_server, folder, runtime);
 
         m_bus.emplace(m_environment);
-        if (m_bus->address().isEmpty())
+        if (m_bus->address().isEmpty()) {
+            m_notStarted = QStringLiteral("the session bus (dbus-daemon)");
             return;
+        }
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
 
-        if (!startSpeech(folder) || !startOrca(folder))
+        if (!startSpeech(folder)) {
+            m_notStarted = QStringLiteral("speech-dispatcher (no socket at %1)").arg(speechSocket());
             return;
+        }
+        if (!startOrca(folder)) {
+            m_notStarted = QStringLiteral("Orca");
+            return;
+        }
         // Orca says it is on once it listens to the desktop's programs, and
         // has told them that a screen reader is there.
         m_ready = m_spoken.next(1, StartTimeout) == QStringList{ScreenReaderOn};
         if (m_ready)
             m_boxEvents.emplace(m_environment, folder + QStringLiteral("/textevents.out"));
+        else
+            m_notStarted = QStringLiteral("Orca (it never said \"%1\")").arg(ScreenReaderOn);
     }
 
     bool isReady() const { return m_ready; }
+    // The part of the desktop that did not start, where one did not.
+    QString notStarted() const { return m_notStarted; }
     Utterances &spoken() { return m_spoken; }
     BoxTextEvents &boxEvents() { return *m_boxEvents; }
     QString folder() const { return m_folder.path(); }
@@ -300,12 +320,14 @@ public:
     const XServer &server() const { return m_server; }
 
 private:
+    QString speechSocket() const { return m_sockets.path() + QStringLiteral("/speech.socket"); }
+
     // speech-dispatcher with the test's settings alone: one output module, which
     // runs a command for each utterance. Its sound goes nowhere: ALSA's null
     // device.
     bool startSpeech(const QString &folder)
     {
-        const QString socket = folder + QStringLiteral("/speech.socket");
+        const QString socket = speechSocket();
         const bool configured =
             writeFile(folder + QStringLiteral("/home/.asoundrc"), QStringLiteral("pcm.!default { type null }\n"))
             && writeFile(folder + QStringLiteral("/speech/speechd.conf"),
@@ -353,6 +375,7 @@ private:
 
     // Declared in the order they start; they end the other way round.
     QTemporaryDir m_folder;
+    SocketFolder m_sockets{m_folder.path(), 32};
     XServer m_server;
     std::optional<Openbox> m_openbox;
     QProcessEnvironment m_environment;
@@ -363,6 +386,7 @@ private:
     Utterances m_spoken;
     std::optional<Program> m_program;
     bool m_ready = false;
+    QString m_notStarted;
 };
 
 // The digits as the program draws them on green, learnt on an X server of
@@ -529,7 +553,8 @@ private slots:
         desktop = std::make_unique<ScreenReaderDesktop>();
         if (!desktop->isReady())
             desktop->keepFolder();
-        QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("Orca did not start; see %1").arg(desktop->folder())));
+        QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("The desktop did not start: %1 did not; see %2")
+                                                    .arg(desktop->notStarted(), desktop->folder())));
         if (!desktop->boxEvents().isListening())
             desktop->keepFolder();
         QVERIFY2(desktop->boxEvents().isListening(),

@@ -2,12 +2,24 @@
 // What reaches the real program from outside as it starts, on real X servers
 // (Xvfb): its command line, which it ignores, Qt's own options included; scale
 // factors in the environment that are not positive numbers, which it sets
-// aside with a warning; and the user's locale, whose encoding its report on
-// standard error follows.
+// aside with a warning; D-Bus buses that never answer, which it goes on
+// without; and the user's locale, whose encoding its report on standard error
+// follows.
 #include "clientrects.h"
 #include "xsession.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +37,52 @@ QImage paintedWindow(const XServer &server, const QRect &geometry)
     });
     return window;
 }
+
+// A Unix socket that takes connections and never answers: the kernel
+// completes a connection into its queue, and nothing ever reads it. In
+// `folder` where the path fits a socket's address, else in the abstract
+// namespace.
+class SilentSocket
+{
+public:
+    explicit SilentSocket(const QString &folder, bool abstract)
+    {
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/silent-bus"));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socklen_t length = 0;
+        if (abstract || path.size() >= qsizetype(sizeof address.sun_path)) {
+            const QByteArray name = "numaleat-silent-bus-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+            std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+            length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            m_address = "unix:abstract=" + name;
+        } else {
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            length = socklen_t(sizeof address);
+            m_address = "unix:path=" + path;
+        }
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_socket >= 0 && (::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), length) != 0
+                              || ::listen(m_socket, 16) != 0)) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+    ~SilentSocket()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    SilentSocket(const SilentSocket &) = delete;
+    SilentSocket &operator=(const SilentSocket &) = delete;
+
+    bool isListening() const { return m_socket >= 0; }
+    QString address() const { return QString::fromLocal8Bit(m_address); }
+
+private:
+    int m_socket = -1;
+    QByteArray m_address;
+};
 
 } // namespace
 
@@ -156,6 +214,156 @@ private slots:
                                          .arg(variable, value, warning);
             QVERIFY2(said.contains(expected), qPrintable(said));
         }
+    }
+
+    // A bus that takes the connection and never answers, named as the
+    // session bus or the accessibility bus, no longer keeps the window away
+    // (Qt's bridge to the screen readers would wait for it, on the main
+    // thread, for as long as it stays silent): the window comes, a French
+    // warning says why the screen readers are not reached, and Quitter ends
+    // the program with 0.
+    void silentBusIsSetAside_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("before"); // entries of the address before the silent one
+        QTest::addColumn<bool>("abstract");
+        QTest::addColumn<QString>("bus");
+        const QString session = QStringLiteral("le bus de session D-Bus");
+        const QString accessibility = QStringLiteral("le bus d’accessibilité");
+        QTest::newRow("session bus") << "DBUS_SESSION_BUS_ADDRESS" << "" << false << session;
+        QTest::newRow("session bus, abstract") << "DBUS_SESSION_BUS_ADDRESS" << "" << true << session;
+        QTest::newRow("session bus after a missing one")
+            << "DBUS_SESSION_BUS_ADDRESS" << "unix:path=/nonexistent/bus;" << false << session;
+        QTest::newRow("accessibility bus") << "AT_SPI_BUS_ADDRESS" << "" << false << accessibility;
+    }
+
+    void silentBusIsSetAside()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, before);
+        QFETCH(bool, abstract);
+        QFETCH(QString, bus);
+        const QTemporaryDir folder;
+        const SilentSocket silent(folder.path(), abstract);
+        QVERIFY(silent.isListening());
+        const QString address = before + silent.address();
+
+        XServer server({1024, 768});
+        QVERIFY(server.isRunning());
+        QProcessEnvironment environment = server.environment();
+        environment.insert(variable, address);
+        QElapsedTimer started;
+        started.start();
+        // Waits for the window as long as for any start: no window within
+        // that, and the test fails.
+        Program program(server, QStringLiteral(NUMALEAT_BINARY), environment);
+        QVERIFY2(!program.window().isEmpty(), qPrintable(program.standardError()));
+        qInfo("window mapped %lld ms after the start, with %s silent", qint64(started.elapsed()), qPrintable(variable));
+        QCOMPARE(program.geometry(), CentredOn1024x768);
+        QVERIFY(paintedWindow(server, program.geometry()) == m_window);
+
+        server.click(program.geometry().topLeft() + QuitterRect.center());
+        QCOMPARE(program.exitStatus(), 0);
+        const QString expected = QStringLiteral("Avertissement : %1 « %2 » ne répond pas ; le programme continue sans "
+                                                "lien avec les lecteurs d’écran.\n")
+                                     .arg(bus, address);
+        QVERIFY2(program.standardError().contains(expected), qPrintable(program.standardError()));
+    }
+
+    // Where no display can be opened, the French report is all the program
+    // says: what Qt said of each platform it tried comes in the report, as
+    // Qt's messages, and its plugin loader's misleading summary ("Could not
+    // load the Qt platform plugin … even though it was found") not at all.
+    void noDisplayIsReportedInFrenchOnly_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("X display with nothing there") << ":65000" << "Objet : Affichage X11 « :65000 »";
+        QTest::newRow("no display named") << "" << "Objet : Affichage (ni DISPLAY ni WAYLAND_DISPLAY n’est défini)";
+    }
+
+    void noDisplayIsReportedInFrenchOnly()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, object);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_locales.path());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        TestProcesses::start(program, QStringLiteral(NUMALEAT_BINARY));
+        QVERIFY(program.waitForFinished(Timeout));
+        QCOMPARE(program.exitCode(), 1);
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(said.startsWith(QStringLiteral("Une erreur a interrompu le programme, qui va se fermer.\n")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(object + u'\n'), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("\nMessages de Qt :\n  ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("qt.qpa.xcb: could not connect to display")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("even though it was found")), qPrintable(said));
+    }
+
+    // With a home that cannot be written and a folder of stand-in faces that
+    // fontconfig has no cache of yet, the program starts without a word of
+    // fontconfig's ("Fontconfig error: No writable cache directories"). Tried
+    // on a copy of the program and its faces' folder, by a user who cannot
+    // write the system's cache either: this one, or nobody when it is root.
+    void readOnlyHomeGivesNoEnglishLine()
+    {
+        if (QStringLiteral(NUMALEAT_STANDIN_FACES).isEmpty())
+            QSKIP("This build reads no folder of stand-in faces (no fontconfig)");
+        QTemporaryDir folder;
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+            | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(folder.path(), open));
+        const QString copy = folder.filePath(QStringLiteral("app/numaleat"));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("app"))));
+        QVERIFY(QFile::copy(QStringLiteral(NUMALEAT_BINARY), copy));
+        const QDir faces(QFileInfo(QStringLiteral(NUMALEAT_BINARY)).dir().filePath(QStringLiteral(NUMALEAT_STANDIN_FACES)));
+        const QDir copiedFaces(folder.filePath(QStringLiteral("share/numaleat/faces")));
+        QVERIFY(QDir().mkpath(copiedFaces.path()));
+        for (const QFileInfo &face : faces.entryInfoList(QDir::Files))
+            QVERIFY(QFile::link(face.symLinkTarget(), copiedFaces.filePath(face.fileName())));
+        QVERIFY(!copiedFaces.isEmpty());
+        const QString home = folder.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+        XServer server({1024, 768});
+        QVERIFY(server.isRunning());
+        QProcessEnvironment environment = server.environment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+        environment.remove(QStringLiteral("FONTCONFIG_FILE")); // the system's cache folders alone
+        // the user's own runtime folder, which Qt would otherwise make in /tmp
+        const QString runtime = folder.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QString program = copy;
+        QStringList arguments;
+        if (::geteuid() == 0) {
+            const passwd *nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            QCOMPARE(::chown(QFile::encodeName(runtime).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            program = QStringLiteral("setpriv");
+            arguments = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                         QStringLiteral("--clear-groups"), copy};
+        }
+        Program started(server, program, environment, arguments);
+        QVERIFY2(!started.window().isEmpty(), qPrintable(started.standardError()));
+        QVERIFY(paintedWindow(server, started.geometry()) == m_window);
+        server.click(started.geometry().topLeft() + QuitterRect.center());
+        QCOMPARE(started.exitStatus(), 0);
+        QVERIFY2(!started.standardError().contains(QStringLiteral("Fontconfig")), qPrintable(started.standardError()));
+        QVERIFY(QFile::setPermissions(home, open)); // for the folder's removal
     }
 
     // The report of a failure on standard error is written in the encoding of

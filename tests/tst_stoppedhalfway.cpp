@@ -4,6 +4,7 @@
 // leaves none of the processes it had started running (its X server, window
 // manager, program, buses, screen reader and their helpers), and its X
 // server's socket is gone.
+#include "socketfolder.h"
 #include "testprocesses.h"
 
 #include <QDeadlineTimer>
@@ -16,7 +17,12 @@
 #include <QTest>
 
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -81,6 +87,25 @@ QString socketOf(pid_t pid)
     return {};
 }
 
+// Whether the socket file at `path` outlived its server: it refuses every
+// connection. Another test's server may have taken the same name once this
+// one had gone, and its socket may even have the same inode (ext4 hands a
+// freed one out again): that one takes the connection.
+bool isLeftBehind(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        && errno == ECONNREFUSED;
+    ::close(probe);
+    return refused;
+}
+
 } // namespace
 
 class TestStoppedHalfWay : public QObject
@@ -124,13 +149,15 @@ private slots:
         QFETCH(QString, step);
         QFETCH(Stop, stop);
         QFETCH(QStringList, started);
+        // The stopped test cannot remove its temporary folders: they are made
+        // in one of this test's, which goes with the row once what the
+        // stopped test left has ended. A short one where its sockets need it.
+        const QTemporaryDir temporary;
+        const SocketFolder stoppedsTemporary(temporary.path(), 57);
         // What the test starts inherits this from it.
         const QByteArray mark = "NUMALEAT_STOPPED_TEST="
             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-        // A test that is stopped cannot remove the folders it made: they are
-        // made in this one, which goes once what ran in them has ended.
-        const QTemporaryDir folders;
-        QVERIFY(folders.isValid());
+        QVERIFY(temporary.isValid());
         // Whatever the test under test left is ended all the same, asked first.
         const auto endWhatIsLeft = qScopeGuard([&] {
             for (const int signal : {SIGTERM, SIGKILL}) {
@@ -142,10 +169,10 @@ private slots:
             }
         });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), folders.path());
         environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
                            QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
         environment.insert(QStringLiteral("NUMALEAT_TEST_HANG_AT"), step);
+        environment.insert(QStringLiteral("TMPDIR"), stoppedsTemporary.path());
         // Qt Test prints the stacks of a test that runs out of time or
         // aborts through gdb, where gdb is installed; on a loaded Debian 13
         // gdb has been seen to take minutes or never end. The stop, not the
@@ -169,18 +196,11 @@ private slots:
         qInfo("at \"%s\": %s", qPrintable(step), qPrintable(namesOf(running).join(u' ')));
         for (const QString &name : started)
             QVERIFY2(namesOf(running).contains(name), qPrintable(name + QStringLiteral(" is not running")));
-        // Another server may take the same name once this one has gone:
-        // its socket is a file of its own.
         QString socket;
         for (const Process &process : running)
             if (process.name == u"Xvfb")
                 socket = socketOf(process.pid);
-        const auto socketInode = [&] {
-            struct stat status{};
-            return stat(QFile::encodeName(socket).constData(), &status) == 0 ? status.st_ino : ino_t(0);
-        };
-        const ino_t serversSocket = socketInode();
-        QVERIFY2(serversSocket != 0, qPrintable(QStringLiteral("the X server's socket is not there: ") + socket));
+        QVERIFY2(!socket.isEmpty(), "the X server's socket is not there");
 
         switch (stop) {
         case Stop::Killed:
@@ -202,7 +222,74 @@ private slots:
         while (!(left = processesMarked(mark)).isEmpty() && !toTheEnd.hasExpired())
             QThread::msleep(50);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + namesOf(left).join(u' ')));
-        QVERIFY2(socketInode() != serversSocket, qPrintable(socket + QStringLiteral(" is still there")));
+        QVERIFY2(!isLeftBehind(socket), qPrintable(socket + QStringLiteral(" is still there")));
+    }
+
+    // The sweeper of a test ends what the test left, its orphans too, and
+    // nothing of another run's that got the test's mark from outside it, as
+    // a run started from a shell that inherited the mark does. A shell stands
+    // in for the test: it starts a marked child, and a marked orphan (its
+    // parent gone at once); this test starts, as another run, a marked
+    // process and a marked shell with a child of its own.
+    void sweepsOnlyItsOwnRun()
+    {
+        const QByteArray name = "NUMALEAT_TEST_PID_" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        QProcess standIn;
+        standIn.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("mark=$(echo %1 | sed \"s/PID/$$/\")=1; "
+                                                            "env \"$mark\" sleep 300 & (env \"$mark\" sleep 300 &); wait")
+                                                 .arg(QString::fromLatin1(name))});
+        QVERIFY(standIn.waitForStarted());
+        const QByteArray mark = QByteArray(name).replace("PID", QByteArray::number(standIn.processId())) + "=1";
+        QProcessEnvironment marked = QProcessEnvironment::systemEnvironment();
+        marked.insert(QString::fromLatin1(mark.left(mark.indexOf('='))), QStringLiteral("1"));
+        QProcess another;
+        another.setProcessEnvironment(marked);
+        another.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+        QProcess anotherShell;
+        anotherShell.setProcessEnvironment(marked);
+        anotherShell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 300 & wait")});
+        const auto endAll = qScopeGuard([&] {
+            for (const Process &process : processesMarked(mark))
+                kill(process.pid, SIGKILL);
+            for (QProcess *process : {&standIn, &another, &anotherShell}) {
+                process->kill();
+                process->waitForFinished();
+            }
+        });
+        QVERIFY(another.waitForStarted() && anotherShell.waitForStarted());
+        const QDeadlineTimer toStart(StepTimeout);
+        while (processesMarked(mark).size() < 5 && !toStart.hasExpired())
+            QThread::msleep(20);
+        QCOMPARE(processesMarked(mark).size(), 5);
+        QSet<pid_t> others{pid_t(another.processId()), pid_t(anotherShell.processId())};
+        for (const Process &process : processesMarked(mark))
+            if (!others.contains(process.pid) && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(process.pid)).endsWith(u"/sleep")
+                && contents(QStringLiteral("/proc/%1/stat").arg(process.pid)).split(' ').value(3).toInt() == anotherShell.processId())
+                others.insert(process.pid);
+        QCOMPARE(others.size(), 3);
+
+        // The stand-in's sweeper, once it runs, ended as when its test ends.
+        const int sweepersPipe = TestProcesses::startSweeper(mark);
+        const auto sweeperRuns = [&] {
+            for (const QString &folder : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+                if (contents(QStringLiteral("/proc/%1/cmdline").arg(folder)).split('\0').contains(mark))
+                    return true;
+            return false;
+        };
+        bool sweeperStarted = false;
+        while (!(sweeperStarted = sweeperRuns()) && !toStart.hasExpired())
+            QThread::msleep(20);
+        close(sweepersPipe);
+        QVERIFY(sweeperStarted);
+        const QDeadlineTimer toTheEnd(EndTimeout);
+        while (sweeperRuns() && !toTheEnd.hasExpired())
+            QThread::msleep(20);
+        QVERIFY(!sweeperRuns());
+        QSet<pid_t> left;
+        for (const Process &process : processesMarked(mark))
+            left.insert(process.pid);
+        QCOMPARE(left, others);
     }
 };
 

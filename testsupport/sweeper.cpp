@@ -7,7 +7,14 @@
 // still marked is asked to end (SIGTERM, so that an X server takes its
 // socket away), then killed if it has not within a grace.
 //
-//   sweeper MARK        (MARK: NAME=VALUE, as it stands in the environment)
+// Only the test's own are ended: a marked process that the test started, or
+// whose marked parents lead to one, or to the process that adopted this
+// program, as it adopts the orphans of the test's (daemons that left their
+// parent). A process that got the mark from outside the test, as a second
+// run does from a shell that inherited the mark, and its children, are
+// another run's and are left alone.
+//
+//   sweeper MARK        (MARK: NUMALEAT_TEST_PID_…=VALUE, as it stands in the environment)
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -77,6 +84,49 @@ std::vector<pid_t> marked(const std::string &mark)
     return found;
 }
 
+// The parent of `pid`, from /proc/PID/stat ("PID (NAME) STATE PPID …", the
+// name in parentheses may hold any character); 0 if it has gone.
+pid_t parentOf(pid_t pid)
+{
+    const std::string status = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nameEnd = status.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    pid_t parent = 0;
+    return std::sscanf(status.c_str() + nameEnd + 1, " %*c %d", &parent) == 1 ? parent : 0;
+}
+
+// The test's own run: its process (named by the mark, NUMALEAT_TEST_PID_…)
+// and the one that adopted this program, and so the test's orphans.
+struct Run
+{
+    pid_t test;
+    pid_t reaper;
+};
+
+// Of the marked processes, those of `run`: each climbs through its marked
+// parents to the test or the reaper.
+std::vector<pid_t> ownMarked(const std::string &mark, const Run &run)
+{
+    const std::vector<pid_t> all = marked(mark);
+    const std::set<pid_t> isMarked(all.begin(), all.end());
+    std::vector<pid_t> own;
+    for (const pid_t pid : all) {
+        pid_t climbing = pid;
+        for (std::size_t step = 0; step <= all.size(); ++step) {
+            const pid_t parent = parentOf(climbing);
+            if (parent == run.test || parent == run.reaper) {
+                own.push_back(pid);
+                break;
+            }
+            if (!isMarked.count(parent))
+                break;
+            climbing = parent;
+        }
+    }
+    return own;
+}
+
 std::string nameOf(pid_t pid)
 {
     std::string name = readAll("/proc/" + std::to_string(pid) + "/comm");
@@ -87,12 +137,12 @@ std::string nameOf(pid_t pid)
 
 // Sends `signal` once to each marked process, and to each that appears
 // meanwhile, until none is left or `time` has passed; whether none is left.
-bool endAll(const std::string &mark, int signal, std::chrono::steady_clock::duration time)
+bool endAll(const std::string &mark, const Run &run, int signal, std::chrono::steady_clock::duration time)
 {
     const auto deadline = std::chrono::steady_clock::now() + time;
     std::set<pid_t> told;
     for (;;) {
-        const std::vector<pid_t> left = marked(mark);
+        const std::vector<pid_t> left = ownMarked(mark, run);
         if (left.empty())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
@@ -108,11 +158,14 @@ bool endAll(const std::string &mark, int signal, std::chrono::steady_clock::dura
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2 || !std::strchr(argv[1], '=')) {
-        std::fprintf(stderr, "usage: sweeper NAME=VALUE\n");
+    const char *const prefix = "NUMALEAT_TEST_";
+    if (argc != 2 || !std::strchr(argv[1], '=') || std::strncmp(argv[1], prefix, std::strlen(prefix)) != 0
+        || std::atoi(argv[1] + std::strlen(prefix)) <= 0) {
+        std::fprintf(stderr, "usage: sweeper NUMALEAT_TEST_PID_NAME=VALUE\n");
         return EXIT_FAILURE;
     }
     const std::string mark = argv[1];
+    const pid_t test = pid_t(std::atoi(argv[1] + std::strlen(prefix)));
     // The test's terminal and the test's group may be told to end with the
     // test: this program outlives it, so as to end what it left.
     std::signal(SIGINT, SIG_IGN);
@@ -124,14 +177,16 @@ int main(int argc, char *argv[])
     for (ssize_t got; (got = read(STDIN_FILENO, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);) {
     }
 
-    const std::vector<pid_t> left = marked(mark);
+    // Adopted by now: the process that started this one ended at once.
+    const Run run{test, getppid()};
+    const std::vector<pid_t> left = ownMarked(mark, run);
     if (left.empty())
         return EXIT_SUCCESS;
     std::string names;
     for (const pid_t pid : left)
         names += ' ' + nameOf(pid);
     std::fprintf(stderr, "sweeper: ending %zu process(es) that the test left:%s\n", left.size(), names.c_str());
-    if (endAll(mark, SIGTERM, Grace) || endAll(mark, SIGKILL, KillingTime))
+    if (endAll(mark, run, SIGTERM, Grace) || endAll(mark, run, SIGKILL, KillingTime))
         return EXIT_SUCCESS;
     std::fprintf(stderr, "sweeper: some would not end\n");
     return EXIT_FAILURE;

@@ -31,8 +31,9 @@ namespace TestProcesses {
 // Starts the sweeper (SWEEPER_BINARY) for `mark`. It is no child of the
 // test's, nor in its group or its session, so that it outlives the test; its
 // standard input is a pipe whose write end only the test holds (close-on-exec,
-// so that no child inherits it), which closes when the test ends.
-inline void startSweeper(const QByteArray &mark)
+// so that no child inherits it), which closes when the test ends. Returns
+// that end, which the sweeper's own tests close themselves.
+inline int startSweeper(const QByteArray &mark)
 {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
@@ -51,6 +52,7 @@ inline void startSweeper(const QByteArray &mark)
     if (middle < 0)
         qFatal("No sweeper");
     waitpid(middle, nullptr, 0);
+    return ends[1];
 }
 
 // NAME=VALUE: the variable that marks this test's processes. Its name is the

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "socketfolder.h"
 #include "testprocesses.h"
 #include "xcbplumbing.h"
 
@@ -167,18 +168,22 @@ public:
 
     DesktopProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
                    RunningProcess::Ending ending = RunningProcess::Ending::Asked, const Files &files = {})
-        : m_process(program, arguments, homeFor(environment, m_home.path(), files), {}, ending)
+        : m_process(program, arguments, homeFor(environment, m_home.path(), m_runtime.path(), files), {}, ending)
     {
     }
 
     bool isRunning() const { return m_process.isRunning(); }
     QString home() const { return m_home.path(); }
+    // Where it makes its sockets (XDG_RUNTIME_DIR): the home, where their paths fit.
+    QString runtimeFolder() const { return m_runtime.path(); }
 
 private:
-    static QProcessEnvironment homeFor(QProcessEnvironment environment, const QString &home, const Files &files)
+    static QProcessEnvironment homeFor(QProcessEnvironment environment, const QString &home, const QString &runtime,
+                                       const Files &files)
     {
-        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
             environment.insert(QLatin1String(variable), home);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         for (const auto &[path, text] : files) {
             QFile file(home + u'/' + path);
             if (QDir(home).mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly))
@@ -188,6 +193,7 @@ private:
     }
 
     QTemporaryDir m_home; // made before the process, which lives in it
+    SocketFolder m_runtime{m_home.path(), 32};
     RunningProcess m_process;
 };
 
@@ -426,7 +432,7 @@ public:
     {
         // It makes its socket once it takes clients.
         m_running = waitWithBackOff(StartTimeout, [&] {
-            return QFile::exists(m_weston.home() + QStringLiteral("/numaleat-test")) || !m_weston.isRunning();
+            return QFile::exists(m_weston.runtimeFolder() + QStringLiteral("/numaleat-test")) || !m_weston.isRunning();
         }) && m_weston.isRunning();
     }
 
@@ -436,7 +442,7 @@ public:
     void addTo(QProcessEnvironment &environment) const
     {
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("numaleat-test"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_weston.home());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_weston.runtimeFolder());
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     }
 

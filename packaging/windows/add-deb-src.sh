@@ -12,8 +12,12 @@
 #
 # APT_CONFIG_DIR is /etc/apt unless given (the tests give a folder of their own).
 set -euo pipefail
+usage() { echo "usage: $0 [APT_CONFIG_DIR]" >&2; exit 2; }
+[ $# -le 1 ] || usage
+case "${1:-}" in -*) usage ;; esac
 
 apt_dir=${1:-/etc/apt}
+[ -d "$apt_dir" ] || { echo "$0: $apt_dir is not a folder" >&2; usage; }
 parts=$apt_dir/sources.list.d
 deb822=$parts/debian.sources
 one_line=$apt_dir/sources.list

@@ -17,6 +17,9 @@
 # It tells what it does on standard error, and writes only the finished Qt's
 # folder on standard output.
 set -euo pipefail
+usage() { echo "usage: $0 [CACHE_DIR]" >&2; exit 2; }
+[ $# -le 1 ] || usage
+case "${1:-}" in -*) usage ;; esac
 exec 3>&1 1>&2
 here=$(cd "$(dirname "$0")" && pwd)
 
