@@ -358,7 +358,7 @@ private:
     {
         bool viewable = false;
         QRect window;              // the window's own area on the screen
-        std::optional<QRect> holder; // the top-level window that holds it, border included, where needed
+        std::optional<QRect> holder; // the top-level window that holds it, or the window itself, border included
         bool reparented = false;     // a window manager holds it
         std::optional<QMargins> extents;
     };
@@ -384,6 +384,13 @@ private:
         seen.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         seen.reparented = tree->parent != tree->root;
         seen.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        // A manager that frames no window (dwm, cwm) may give the window an
+        // X border of its own instead: that is its whole frame, there as
+        // soon as the window is mapped.
+        if (!seen.reparented) {
+            const int border = geometry->border_width;
+            seen.holder = seen.window.marginsAdded(QMargins(border, border, border, border));
+        }
         // Up to the window just below the root; its geometry is asked for
         // with its tree, as it is the holder unless it has a parent of its own.
         xcb_window_t topLevel = m_id;
@@ -417,11 +424,17 @@ private:
             FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder);
         if (!framed)
             return;
+        const QPoint offset = framed->window.topLeft() - framed->frame.topLeft();
         if (m_state == State::Moving) {
             // The move is done once the window, or a manager that took the
-            // position for the frame's, is where it was sent.
+            // position for the frame's, is where it was sent, and the frame
+            // has come with the window: a manager that moves the window
+            // before its frame (openbox) shows for a moment a frame that
+            // is neither where it was nor where it goes.
+            // Nor is it done before the window has left where it was.
             const auto at = [&](const QPoint &point) { return (point - m_target).manhattanLength() <= 1; };
-            if (!at(framed->window.topLeft()) && !at(framed->frame.topLeft()))
+            if (framed->window.topLeft() == m_windowAtMove || offset != m_offsetAtMove
+                || (!at(framed->window.topLeft()) && !at(framed->frame.topLeft())))
                 return;
             m_requested = m_target;
         }
@@ -431,6 +444,8 @@ private:
             return;
         }
         m_target = *target;
+        m_offsetAtMove = offset;
+        m_windowAtMove = framed->window.topLeft();
         m_state = State::Moving;
         ++m_moves;
         moveTo(*target);
@@ -505,6 +520,8 @@ private:
     bool m_mapHeld = false;
     bool m_exposureHeld = false;
     QPoint m_target; // of a move, in device pixels
+    QPoint m_offsetAtMove; // of the window in its frame, as the move was sent
+    QPoint m_windowAtMove; // where the window was then
     QTimer m_patience; // for the manager, once the window is exposed or moved
 };
 
@@ -527,9 +544,12 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
     if (!m_session->managed)
         return std::nullopt;
     // The native window is made on the screen the window opens on, not on
-    // the one its design position happens to fall on.
-    if (QScreen *primary = QGuiApplication::primaryScreen())
+    // the one its design position happens to fall on: Qt gives a new
+    // native window the screen its position is on, whatever screen was set.
+    if (QScreen *primary = QGuiApplication::primaryScreen()) {
         window.setScreen(primary);
+        window.move(primary->geometry().topLeft());
+    }
     const auto id = xcb_window_t(window.winId());
     std::optional<QMargins> extents = m_session->askManager(id);
     if (!m_session->ewmh)
