@@ -27,6 +27,9 @@ using namespace std::chrono_literals;
 // manager that frames it late (KWin sets the frame's extents a few
 // milliseconds after the map) and for a move that would follow.
 constexpr int WatchAfterPaint = 600;
+// A manager that answers the question about the frame this late, in
+// milliseconds, is still waited for.
+constexpr int AnsweredInTime = 100;
 
 // What the X server shows of the window at one moment, in device pixels.
 struct Sample
@@ -253,13 +256,19 @@ private slots:
                 QTest::addRow("i3, %g ms each way", delay)
                     << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << delay << 0;
         }
-        // A manager that answers late, as one on a loaded machine does: its
-        // answer comes while the window is being shown, or after.
-        for (const int held : {500, 1000}) {
+        // A manager that answers late, as one on a loaded machine does. A
+        // tenth of a second late, it is still waited for (openbox lists the
+        // question, i3 answers it unlisted), and the frame is known before
+        // the map; half a second or a second late, its answer comes while
+        // the window is being shown, or after.
+        for (const int held : {AnsweredInTime, 500, 1000}) {
             if (wanted(WindowManagerKind::Openbox))
                 QTest::addRow("openbox, held still %d ms at the start", held)
                     << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << held;
         }
+        if (wanted(WindowManagerKind::I3))
+            QTest::addRow("i3, held still %d ms at the start", AnsweredInTime)
+                << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << AnsweredInTime;
     }
 
     void centredFromTheFirstPaint()
@@ -363,7 +372,7 @@ private slots:
         // answers after the window has asked to be mapped.
         const bool frameKnowable = manager != WindowManagerKind::KWin && manager != WindowManagerKind::Twm
             && manager != WindowManagerKind::Mwm && manager != WindowManagerKind::Pekwm
-            && manager != WindowManagerKind::Dwm && manager != WindowManagerKind::Cwm && heldStill == 0;
+            && manager != WindowManagerKind::Dwm && manager != WindowManagerKind::Cwm && heldStill <= AnsweredInTime;
         const auto firstFramed = !frameKnowable ? samples.end() :
             std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.holderArea; });
         for (auto later = firstFramed; later != samples.end(); ++later)
