@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -57,31 +56,16 @@ constexpr int FrameTimeoutMs = 10'000;
 // milliseconds to frame or move it.
 constexpr int MoveTimeoutMs = 1000;
 
-struct Atoms
-{
-    xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
-    xcb_atom_t supported = XCB_ATOM_NONE;
-    xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
-    xcb_atom_t frameExtents = XCB_ATOM_NONE;
-    xcb_atom_t name = XCB_ATOM_NONE;
-};
+// The atoms the frame asks about: one table, asked for in one batch.
+namespace Atom {
+enum : std::size_t { SupportingWmCheck, Supported, RequestFrameExtents, FrameExtents, WmName, Count };
+} // namespace Atom
+constexpr std::array<const char *, Atom::Count> AtomNames{
+    "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WM_NAME"};
 
 using PropertyCookie = xcb_get_property_cookie_t;
-
-PropertyCookie askForValues32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
-                              xcb_atom_t type, std::uint32_t count)
-{
-    return xcb_get_property(connection, 0, window, property, type, 0, count);
-}
-
-std::vector<std::uint32_t> values32(xcb_connection_t *connection, PropertyCookie cookie)
-{
-    const auto answer = Xcb::reply(xcb_get_property_reply, connection, cookie);
-    if (!answer || answer->format != 32)
-        return {};
-    const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(answer.get()));
-    return {values, values + xcb_get_property_value_length(answer.get()) / 4};
-}
+using Xcb::askForValues32;
+using Xcb::values32;
 
 // Left, top, right, bottom in device pixels, from _NET_FRAME_EXTENTS.
 std::optional<QMargins> marginsOf(const std::vector<std::uint32_t> &extents)
@@ -108,8 +92,8 @@ struct X11Session
 {
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
-    Atoms atoms;
-    std::array<xcb_intern_atom_cookie_t, 5> atomCookies{};
+    Xcb::AtomTable<Atom::Count> atomTable;
+    std::array<xcb_atom_t, Atom::Count> atoms{};
     xcb_get_window_attributes_cookie_t rootCookie{};
     bool atomsKnown = false;
     bool managed = false;       // a window manager runs: it redirects the root window's children
@@ -138,11 +122,7 @@ struct X11Session
         session->root = Xcb::root(connection, screen);
         if (session->root == XCB_WINDOW_NONE)
             return nullptr;
-        const std::array names{"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
-                               "_NET_FRAME_EXTENTS", "_NET_WM_NAME"};
-        for (std::size_t i = 0; i < names.size(); ++i)
-            session->atomCookies[i] =
-                xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+        session->atomTable = Xcb::AtomTable<Atom::Count>(connection, AtomNames);
         session->rootCookie = xcb_get_window_attributes(connection, session->root);
         xcb_flush(connection);
         return session;
@@ -152,12 +132,7 @@ struct X11Session
     {
         if (atomsKnown)
             return;
-        xcb_atom_t *found[] = {&atoms.supportingWmCheck, &atoms.supported, &atoms.requestFrameExtents,
-                               &atoms.frameExtents, &atoms.name};
-        for (std::size_t i = 0; i < atomCookies.size(); ++i) {
-            const auto answer = Xcb::reply(xcb_intern_atom_reply, connection, atomCookies[i]);
-            *found[i] = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-        }
+        atoms = atomTable.atoms();
         const auto rootAttributes = Xcb::reply(xcb_get_window_attributes_reply, connection, rootCookie);
         managed = rootAttributes && (rootAttributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
         atomsKnown = true;
@@ -165,7 +140,7 @@ struct X11Session
 
     PropertyCookie askForExtents(xcb_window_t window) const
     {
-        return askForValues32(connection, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 4);
+        return askForValues32(connection, window, atoms[Atom::FrameExtents], XCB_ATOM_CARDINAL, 4);
     }
 
     std::optional<QMargins> frameExtents(xcb_window_t window) const
@@ -184,25 +159,25 @@ struct X11Session
         if (!managed)
             return std::nullopt;
         const auto asked = std::chrono::steady_clock::now();
-        const PropertyCookie check = askForValues32(connection, root, atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
-        const PropertyCookie listed = askForValues32(connection, root, atoms.supported, XCB_ATOM_ATOM, 4096);
+        const PropertyCookie check = askForValues32(connection, root, atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
+        const PropertyCookie listed = askForValues32(connection, root, atoms[Atom::Supported], XCB_ATOM_ATOM, 4096);
         const std::vector<std::uint32_t> checkWindow = values32(connection, check);
         roundTrip = std::chrono::steady_clock::now() - asked;
         const std::vector<std::uint32_t> supported = values32(connection, listed);
         if (checkWindow.empty())
             return std::nullopt;
         const PropertyCookie itself =
-            askForValues32(connection, checkWindow[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
+            askForValues32(connection, checkWindow[0], atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const PropertyCookie name =
-            xcb_get_property(connection, 0, checkWindow[0], atoms.name, XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
+            xcb_get_property(connection, 0, checkWindow[0], atoms[Atom::WmName], XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
         requestFrameExtents(window);
         const PropertyCookie extents = askForExtents(window);
         ewmh = values32(connection, itself) == checkWindow;
         const auto inList = [&](xcb_atom_t atom) {
             return ewmh && std::find(supported.begin(), supported.end(), atom) != supported.end();
         };
-        extentsListed = inList(atoms.frameExtents);
-        bool answers = inList(atoms.requestFrameExtents);
+        extentsListed = inList(atoms[Atom::FrameExtents]);
+        bool answers = inList(atoms[Atom::RequestFrameExtents]);
         if (const auto named = Xcb::reply(xcb_get_property_reply, connection, name)) {
             const std::string_view text(static_cast<const char *>(xcb_get_property_value(named.get())),
                                         std::size_t(xcb_get_property_value_length(named.get())));
@@ -224,7 +199,7 @@ struct X11Session
         request.response_type = XCB_CLIENT_MESSAGE;
         request.format = 32;
         request.window = window;
-        request.type = atoms.requestFrameExtents;
+        request.type = atoms[Atom::RequestFrameExtents];
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&request));
     }
@@ -316,7 +291,7 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_PROPERTY_NOTIFY: {
             const auto *changed = static_cast<const xcb_property_notify_event_t *>(message);
-            if (changed->window == m_id && changed->atom == m_x11->atoms.frameExtents)
+            if (changed->window == m_id && changed->atom == m_x11->atoms[Atom::FrameExtents])
                 place();
             break;
         }

@@ -3,7 +3,7 @@
 // Xvfb server of its own: where the frame that the manager puts around the
 // window ends up, watched from the moment the window is mapped.
 #include "slowlink.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QScopeGuard>

@@ -21,7 +21,7 @@
 #include <QThread>
 
 #include "testprocesses.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 
 #include <xcb/xcb.h>
 
