@@ -27,6 +27,8 @@ using namespace std::chrono_literals;
 // manager that frames it late (KWin sets the frame's extents a few
 // milliseconds after the map) and for a move that would follow.
 constexpr int WatchAfterPaint = 600;
+// The window's own size, in logical pixels.
+constexpr QSize ClientSize(384, 142);
 // A manager that answers the question about the frame this late, in
 // milliseconds, is still waited for.
 constexpr int AnsweredInTime = 100;
@@ -390,6 +392,9 @@ private slots:
               frame.y(), frame.width(), frame.height(), placed.window.width(), placed.window.height(),
               centreOf(frame).x() - centreOf(primary).x(), centreOf(frame).y() - centreOf(primary).y());
         QVERIFY2(frame.height() > placed.window.height(), "no frame around the window");
+        // The window keeps its own size: a manager that honours a resize
+        // increment (mwm) would make it a pixel taller at 1.5.
+        QCOMPARE(placed.window.size(), (QSizeF(ClientSize) * scale.toDouble()).toSize());
         QVERIFY(std::abs(centreOf(frame).x() - centreOf(primary).x()) <= 1);
         QVERIFY(std::abs(centreOf(frame).y() - centreOf(primary).y()) <= 1);
 
