@@ -30,7 +30,7 @@
 
 #include "pairedsamples.h"
 #include "slowlink.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #define XSESSION_H
 
 // Real X servers (Xvfb) for tests, with a window manager (openbox, KWin,
-// fluxbox, i3, fvwm3, twm, mwm, pekwm) or a Wayland compositor (weston) when asked, the program running on one, and the
+// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm) or a Wayland compositor (weston) when asked, the program running on one, and the
 // tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
 // (xdotool).
 #include <QDeadlineTimer>
@@ -22,11 +22,12 @@
 
 #include "socketfolder.h"
 #include "testprocesses.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -152,6 +153,7 @@ public:
     ~RunningProcess() { TestProcesses::end(m_process, Timeout, m_ending == Ending::Asked); }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
@@ -173,6 +175,7 @@ public:
     }
 
     bool isRunning() const { return m_process.isRunning(); }
+    qint64 processId() const { return m_process.processId(); }
     QString home() const { return m_home.path(); }
     // Where it makes its sockets (XDG_RUNTIME_DIR): the home, where their paths fit.
     QString runtimeFolder() const { return m_runtime.path(); }
@@ -293,7 +296,7 @@ bool waitWithBackOff(int timeout, Condition condition)
 }
 
 // The X window managers of the desktops the program meets.
-enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm };
+enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm, Dwm, Cwm };
 
 // A window manager managing one server, once it is ready: once it holds the
 // redirection of the root window's substructure and reads its events.
@@ -325,6 +328,22 @@ public:
         start();
         return isRunning();
     }
+
+    // Holds the manager still (SIGSTOP), as a machine whose processors are
+    // all busy may, until resume() or the end of this object.
+    void holdStill()
+    {
+        if (m_program)
+            ::kill(pid_t(m_program->processId()), SIGSTOP);
+    }
+
+    void resume()
+    {
+        if (m_program)
+            ::kill(pid_t(m_program->processId()), SIGCONT);
+    }
+
+    ~XWindowManager() { resume(); }
 
 private:
     void start()
@@ -369,6 +388,12 @@ private:
             break;
         case WindowManagerKind::Pekwm:
             program = QStringLiteral("pekwm");
+            break;
+        case WindowManagerKind::Dwm:
+            program = QStringLiteral("dwm");
+            break;
+        case WindowManagerKind::Cwm:
+            program = QStringLiteral("cwm");
             break;
         }
         m_program.emplace(program, arguments, environment, ending, files);
