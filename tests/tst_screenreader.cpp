@@ -42,6 +42,11 @@ struct OrcaWording
     // What Orca's debug log says when its flood guard drops events; empty
     // where Orca has no such guard.
     QByteArray flooded;
+    // Whether the echo of a key ("tabulation") can be cut short by what the
+    // key made happen, before speech-dispatcher has it: Orca 48 on a busy
+    // machine (2 of 192 loaded runs), where the focus it moved is then said
+    // in its place.
+    bool keyEchoMayBeCut;
 };
 
 const OrcaWording OrcaWordings[] = {
@@ -52,7 +57,8 @@ const OrcaWording OrcaWordings[] = {
       QStringLiteral("justification: centre"), QStringLiteral("couleur d’avant-plan: noir"),
       QStringLiteral("couleur d’arrière-plan: %1")},
      QString(),
-     QByteArrayLiteral("EVENT MANAGER: DELUGE!")},
+     QByteArrayLiteral("EVENT MANAGER: DELUGE!"),
+     false},
     // Orca 48 queues every event and drops none for a flood.
     {48,
      QStringLiteral(" cadre"),
@@ -61,7 +67,8 @@ const OrcaWording OrcaWordings[] = {
       QStringLiteral("couleur d’avant-plan: noir"), QStringLiteral("justification: centre"),
       QStringLiteral("taille: 24"), QStringLiteral("gras")},
      QStringLiteral("insert"),
-     QByteArray()},
+     QByteArray(),
+     true},
 };
 
 // The text events (text changes, caret and selection moves) that the boxes
@@ -499,8 +506,25 @@ class TestScreenReader : public QObject
             if (heard.size() < words.size())
                 heard += desktop->spoken().next(words.size() - heard.size());
         }
-        QVERIFY2(heard.size() == words.size(),
+        const QStringList expected = cutEcho(action, words, heard) ? words.mid(1) : words;
+        QVERIFY2(heard.size() == expected.size(),
                  qPrintable(QStringLiteral("heard \"%1\", not \"%2\"").arg(heard.join(u" | "), words.join(u" | "))));
+        verifyWords(heard, expected);
+    }
+
+    // Whether Orca has said what a key made happen without the key's own
+    // echo, first of `words`, where this Orca may cut it short.
+    bool cutEcho(const QString &action, const QStringList &words, const QStringList &heard) const
+    {
+        static const QStringList keyEchoes{QStringLiteral("tabulation"), QStringLiteral("espace"),
+                                           QStringLiteral("entrée")};
+        return wording->keyEchoMayBeCut && !action.isEmpty() && !action.startsWith(u"Insert+")
+               && words.size() > 1 && keyEchoes.contains(words.first()) && heard.size() == words.size() - 1
+               && !heard.isEmpty() && heard.first() != words.first();
+    }
+
+    void verifyWords(const QStringList &heard, const QStringList &words)
+    {
         for (qsizetype i = 0; i < words.size(); ++i) {
             const QRegularExpressionMatch match = pattern(words.at(i)).match(heard.at(i));
             QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("heard \"%1\", not \"%2\" (numbers drawn: %3)")
