@@ -59,6 +59,8 @@ const QString UninstallCaption = QStringLiteral("Désinstallation de ") + Captio
 constexpr QSize ClientSize(384, 142);
 // The date given to the installed files, so that any file written again shows.
 const QDateTime Marked = QDateTime(QDate(2001, 1, 1), QTime(12, 0), Qt::UTC);
+// The steps at which a silent upgrade is killed, in milliseconds from its start.
+constexpr int KillStep = 200;
 
 // Words of the English installer (NSIS's English texts, CPack's own
 // questions, Windows' English buttons) that no French text holds.
@@ -761,6 +763,59 @@ private slots:
         markInstalledFiles();
     }
 
+    // A silent upgrade killed (SIGKILL) 0.2 s after its start, then 0.4 s, and
+    // so on, each over what the one before left, until one finishes: after
+    // every kill the list of installed programs and the shortcut name whole
+    // copies, old or new, and the program the shortcut names starts and ends.
+    void killedUpgradeLeavesAWholeCopy()
+    {
+        const InstalledState before = installedState();
+        QVERIFY(before.complete);
+        const QString zipped = m_scratch.filePath(QStringLiteral(NUMALEAT_WINDOWS_PACKAGE));
+        int kills = 0;
+        for (int delay = KillStep;; delay += KillStep) {
+            QProcess installer;
+            installer.setProcessEnvironment(wineEnvironment());
+            installer.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+            installer.start(m_wine, {Installer, QStringLiteral("/S")});
+            QVERIFY(installer.waitForStarted(StartTimeout));
+            const bool finished = installer.waitForFinished(delay);
+            if (!finished) {
+                ::kill(pid_t(installer.processId()), SIGKILL);
+                QVERIFY(installer.waitForFinished(StartTimeout));
+                ++kills;
+            }
+            const QString when = finished ? QStringLiteral("not killed")
+                                          : QStringLiteral("killed %1 s after its start").arg(delay / 1000.0);
+            QString program;
+            const QString problem = wholeCopiesNamed(zipped, before, &program);
+            QVERIFY2(problem.isEmpty(), qPrintable(when + QStringLiteral(": ") + problem));
+            {
+                Program started(*m_server, m_wine, wineEnvironment(), {program});
+                QVERIFY2(!started.window().isEmpty(), qPrintable(when + QStringLiteral(": no window")));
+                m_server->screenshot()
+                    .copy(started.geometry())
+                    .save(m_shots + QStringLiteral("/12-mise-a-jour-tuee-%1ms.png").arg(delay, 5, 10, QLatin1Char('0')));
+                quit(started);
+            }
+            if (finished) {
+                QCOMPARE(installer.exitCode(), 0);
+                break;
+            }
+            QVERIFY2(delay < 120'000, "the upgrade never finished");
+        }
+        qInfo("killed %d times, every 0.2 s, before one upgrade finished", kills);
+        QVERIFY(kills > 0);
+
+        // The one that finished left the program as a whole upgrade does.
+        const InstalledState after = installedState();
+        QVERIFY(after.complete);
+        QCOMPARE(after.files.keys(), before.files.keys());
+        QCOMPARE(after.entry, before.entry);
+        QVERIFY(!QFileInfo::exists(unixPath(StagingFolder)));
+        markInstalledFiles();
+    }
+
     // The uninstaller, as the list of installed programs starts it: refused
     // while the program is open, with a message that has only "OK"; then it
     // removes everything, and its details say so in French.
@@ -1270,6 +1325,59 @@ private:
         const int border = (frame.width() - ClientSize.width()) / 2;
         const QPoint client = frame.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
         m_server->click(client + QuitterRect.center());
+    }
+
+    // What is wrong with the copies that the list of installed programs (its
+    // uninstaller and its icon) and the shortcut name: each must hold every
+    // file of the zip as the zip has it and an uninstaller of the installed
+    // one's size. Empty when all are whole; `program` is then the program
+    // file that the shortcut names.
+    QString wholeCopiesNamed(const QString &zipped, const InstalledState &installed, QString *program) const
+    {
+        const QMap<QString, QString> entry = registryValues(UninstallKey);
+        if (entry.isEmpty())
+            return QStringLiteral("not in the list of installed programs");
+        const QString uninstaller = registryString(entry.value(QStringLiteral("UninstallString")));
+        const QString icon = registryString(entry.value(QStringLiteral("DisplayIcon")));
+        QFile link(unixPath(Shortcut));
+        if (!link.open(QIODevice::ReadOnly))
+            return QStringLiteral("no shortcut");
+        const QByteArray shortcut = link.readAll();
+        const QString staged = StagingFolder + QStringLiteral("\\numaleat.exe");
+        *program = shortcut.contains(staged.toLatin1()) ? staged
+            : shortcut.contains(ProgramFile.toLatin1())  ? ProgramFile
+                                                         : QString();
+        if (program->isEmpty())
+            return QStringLiteral("the shortcut names neither copy");
+        const auto folderOf = [](const QString &file) { return file.section(u'\\', 0, -2); };
+        const QStringList named{QStringLiteral("uninstaller %1").arg(uninstaller), QStringLiteral("icon %1").arg(icon),
+                                QStringLiteral("shortcut %1").arg(*program)};
+        const QStringList folders{folderOf(QString(uninstaller).remove(u'"')), folderOf(icon), folderOf(*program)};
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            QDirIterator it(zipped, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                const QString relative = QDir(zipped).relativeFilePath(file);
+                QFile expected(file);
+                QFile found(unixPath(folders[i] + u'\\' + QString(relative).replace(u'/', u'\\')));
+                if (!expected.open(QIODevice::ReadOnly) || !found.open(QIODevice::ReadOnly) ||
+                    found.readAll() != expected.readAll())
+                    return QStringLiteral("the %1 names a copy without %2 whole").arg(named[i], relative);
+            }
+            if (QFileInfo(unixPath(folders[i] + QStringLiteral("\\Uninstall.exe"))).size() !=
+                installed.files.value(QStringLiteral("Uninstall.exe")).first)
+                return QStringLiteral("the %1 names a copy without its whole uninstaller").arg(named[i]);
+        }
+        return {};
+    }
+
+    // A string value as reg export writes it ("\"C:\\Program Files\\…\""), as it is.
+    static QString registryString(const QString &exported)
+    {
+        QString value;
+        for (qsizetype i = 1; i + 1 < exported.size(); ++i)
+            value.append(exported[i] == u'\\' && i + 2 < exported.size() ? exported[++i] : exported[i]);
+        return value;
     }
 
     // The installed program starts, shows its window, and ends with "Quitter".
