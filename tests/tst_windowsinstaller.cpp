@@ -59,8 +59,10 @@ const QString UninstallCaption = QStringLiteral("Désinstallation de ") + Captio
 constexpr QSize ClientSize(384, 142);
 // The date given to the installed files, so that any file written again shows.
 const QDateTime Marked = QDateTime(QDate(2001, 1, 1), QTime(12, 0), Qt::UTC);
-// The steps at which a silent upgrade is killed, in milliseconds from its start.
-constexpr int KillStep = 200;
+// The steps at which a silent upgrade is killed, in milliseconds from its
+// start: the upgrade takes under a second alone, and the moments when the new
+// files' folder is the copy in use a few hundredths of it.
+constexpr int KillStep = 50;
 
 // Words of the English installer (NSIS's English texts, CPack's own
 // questions, Windows' English buttons) that no French text holds.
@@ -763,7 +765,7 @@ private slots:
         markInstalledFiles();
     }
 
-    // A silent upgrade killed (SIGKILL) 0.2 s after its start, then 0.4 s, and
+    // A silent upgrade killed (SIGKILL) 0.05 s after its start, then 0.1 s, and
     // so on, each over what the one before left, until one finishes: after
     // every kill the list of installed programs and the shortcut name whole
     // copies, old or new, and the program the shortcut names starts and ends.
@@ -790,6 +792,7 @@ private slots:
             QString program;
             const QString problem = wholeCopiesNamed(zipped, before, &program);
             QVERIFY2(problem.isEmpty(), qPrintable(when + QStringLiteral(": ") + problem));
+            qInfo("%s: the shortcut starts %s", qPrintable(when), qPrintable(program));
             {
                 Program started(*m_server, m_wine, wineEnvironment(), {program});
                 QVERIFY2(!started.window().isEmpty(), qPrintable(when + QStringLiteral(": no window")));
@@ -804,7 +807,7 @@ private slots:
             }
             QVERIFY2(delay < 120'000, "the upgrade never finished");
         }
-        qInfo("killed %d times, every 0.2 s, before one upgrade finished", kills);
+        qInfo("killed %d times, every %.2f s, before one upgrade finished", kills, KillStep / 1000.0);
         QVERIFY(kills > 0);
 
         // The one that finished left the program as a whole upgrade does.
