@@ -888,11 +888,15 @@ private:
     // What Wine keeps for itself while programs run, and only until it
     // stops: the settings of the session (the mouse's), and a key for each
     // desktop that its display driver has open, there or not when a snapshot
-    // is taken as the desktop's process runs or not.
+    // is taken as the desktop's process runs or not; and the count of the
+    // service processes that Wine's service manager has started, one more
+    // each time a service starts on demand, as it may while programs run
+    // beside (the key itself stays compared).
     static bool isWinesOwn(const QString &entry)
     {
         return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters")) ||
-            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{"));
+            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{")) ||
+            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ServiceCurrent] @=dword:"));
     }
 
     static QSet<QString> registryEntriesUnder(const QSet<QString> &entries, const QString &key)
