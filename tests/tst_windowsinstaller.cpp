@@ -174,15 +174,17 @@ class TestWindowsInstaller : public QObject
 private slots:
     void initTestCase()
     {
+        m_locale = qEnvironmentVariable("NUMALEAT_WINE_LOCALE", QStringLiteral("fr_FR.UTF-8"));
+        // CTest runs the test once for each language: a skip says which run it ends.
+        const QString run = QStringLiteral("The run under a Windows in %1: ").arg(m_locale);
         if (!QFile::exists(Installer))
             QSKIP(qPrintable(
-                QStringLiteral("No Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
+                run + QStringLiteral("no Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
         if (!m_prefix.hasWine())
-            QSKIP("No Wine (Debian's wine64): ./setup.sh windows installs it.");
+            QSKIP(qPrintable(run + QStringLiteral("no Wine (Debian's wine64): ./setup.sh windows installs it.")));
         if (!QFile::exists(Tool))
-            QSKIP("No windowsdesktop.exe: the MinGW-w64 C compiler that builds it was not found "
-                  "(./setup.sh windows installs it).");
-        m_locale = qEnvironmentVariable("NUMALEAT_WINE_LOCALE", QStringLiteral("fr_FR.UTF-8"));
+            QSKIP(qPrintable(run + QStringLiteral("no windowsdesktop.exe: the MinGW-w64 C compiler that builds it was "
+                                                  "not found (./setup.sh windows installs it).")));
         m_language = m_locale.left(2);
         const QString windowsLocale = m_locale.left(5).replace(u'_', u'-');
         // Wine names files in the locale's character set: without that
@@ -193,7 +195,7 @@ private slots:
             qInfo("%s is not among this machine's locales: C.UTF-8, which Wine takes for en-US", qPrintable(m_locale));
             m_locale = QStringLiteral("C.UTF-8");
         } else {
-            QSKIP(qPrintable(QStringLiteral("The locale %1 is not installed.").arg(m_locale)));
+            QSKIP(qPrintable(run + QStringLiteral("the locale %1 is not installed.").arg(m_locale)));
         }
         m_shots = QStringLiteral(TEST_OUTPUT_DIR "/windowsinstaller-") + m_language;
         QDir(m_shots).removeRecursively();
