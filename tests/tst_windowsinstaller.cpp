@@ -678,6 +678,17 @@ private slots:
     // removes everything, and its details say so in French.
     void uninstallerThroughItsPages()
     {
+        // What an upgrade killed half-way may leave, which the uninstaller
+        // removes too: part of the new files' folder, and NSIS's own folder
+        // in the temporary folder.
+        const Result temporary = wine({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %TEMP%")});
+        const QString leftPlugins = temporary.output.trimmed() + QStringLiteral("\\numaleat-installation");
+        QVERIFY2(leftPlugins.startsWith(QStringLiteral("C:\\")), qPrintable(leftPlugins));
+        for (const QString &folder : {StagingFolder, leftPlugins}) {
+            QVERIFY(QDir().mkpath(unixPath(folder)));
+            QVERIFY(QFile::copy(unixPath(ProgramFile), unixPath(folder + QStringLiteral("\\numaleat.exe"))));
+        }
+
         Program program(*m_server, m_wine, wineEnvironment(), {ProgramFile});
         QVERIFY(!program.window().isEmpty());
         // The uninstaller goes on from a copy of itself in the temporary folder.
