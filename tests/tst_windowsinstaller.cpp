@@ -9,8 +9,9 @@
 // a first installation through every page, which ends by starting the
 // program from the last page; what it installed and where it says so; an
 // upgrade cancelled, refused while the program is open, failed; an upgrade
-// that replaces the installed copy; the uninstallation, refused while the
-// program is open; and the prefix's registry and files after it, against
+// that replaces the installed copy; silent upgrades killed at every step of
+// their work; the uninstallation, refused while the program is open; and
+// the prefix's registry and files after it, against
 // those before the first installation. Skipped when there is no Windows
 // build (./setup.sh windows).
 #include "clientrects.h"
