@@ -355,9 +355,17 @@ private slots:
                  QStringLiteral("\"\\\"%1\\\" /S\"").arg(QString(Uninstaller).replace(u'\\', QStringLiteral("\\\\"))));
         QCOMPARE(entry.value(QStringLiteral("NoModify")), QStringLiteral("dword:00000001"));
         QCOMPARE(entry.value(QStringLiteral("NoRepair")), QStringLiteral("dword:00000001"));
+        // The size of the program's folder, in kilobytes, within a kilobyte a file.
         bool ok = false;
         const int kilobytes = entry.value(QStringLiteral("EstimatedSize")).mid(6).toInt(&ok, 16);
-        QVERIFY(ok && kilobytes > 10'000 && kilobytes < 100'000);
+        QVERIFY(ok);
+        const InstalledState installed = installedState();
+        qint64 bytes = 0;
+        for (const auto &[size, time] : installed.files)
+            bytes += size;
+        qInfo("EstimatedSize %d kB, the folder's %lld files %lld bytes", kilobytes, qlonglong(installed.files.size()),
+              qlonglong(bytes));
+        QVERIFY(std::abs(kilobytes - bytes / 1024) <= installed.files.size());
         // No other key of the program's.
         QVERIFY(!registered(VendorKey));
         QStringList others;
@@ -581,6 +589,60 @@ private slots:
         QDir(unixPath(StagingFolder)).removeRecursively();
         QCOMPARE(installedState(), before);
         QVERIFY(programStartsAndEnds());
+    }
+
+    // What an upgrade stopped half-way may leave: the list of installed
+    // programs naming the whole copy in the new files' folder, the shortcut
+    // still naming the program's folder. The next installation finishes the
+    // upgrade; the uninstaller that the list names removes both copies.
+    void stoppedUpgradeIsFinishedOrRemoved_data()
+    {
+        QTest::addColumn<bool>("uninstall");
+        QTest::newRow("installed again") << false;
+        QTest::newRow("uninstalled") << true;
+    }
+
+    void stoppedUpgradeIsFinishedOrRemoved()
+    {
+        QFETCH(bool, uninstall);
+        const InstalledState before = installedState();
+        QVERIFY(before.complete);
+        for (const QString &file : before.files.keys()) {
+            const QString copy = unixPath(StagingFolder) + u'/' + file;
+            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+            QVERIFY(QFile::copy(unixPath(InstallDir) + u'/' + file, copy));
+        }
+        const QString stagedUninstaller = StagingFolder + QStringLiteral("\\Uninstall.exe");
+        for (const auto &[name, value] :
+             {std::pair{QStringLiteral("UninstallString"), stagedUninstaller},
+              std::pair{QStringLiteral("QuietUninstallString"), stagedUninstaller + QStringLiteral(" /S")},
+              std::pair{QStringLiteral("DisplayIcon"), StagingFolder + QStringLiteral("\\numaleat.exe")},
+              std::pair{QStringLiteral("InstallLocation"), StagingFolder}})
+            QVERIFY(reg({QStringLiteral("add"), UninstallKey, QStringLiteral("/v"), name, QStringLiteral("/d"), value,
+                         QStringLiteral("/f")}));
+
+        if (uninstall) {
+            const Result removed = wine({unixPath(stagedUninstaller), QStringLiteral("/S")});
+            QVERIFY2(removed.status == 0, qPrintable(removed.errors));
+            // The uninstaller goes on from a copy of itself: wait for its last step.
+            QVERIFY(waitFor(
+                [&] {
+                    return !QFileInfo::exists(unixPath(InstallDir)) && !QFileInfo::exists(unixPath(Shortcut)) &&
+                        !registered(UninstallKey);
+                },
+                StartTimeout));
+            QVERIFY(waitFor([&] { return !desktop().running(QStringLiteral("Un.exe")); }, StartTimeout));
+        }
+        // Installed again, or the stopped upgrade finished: as a whole upgrade leaves it.
+        const Result install = wine({Installer, QStringLiteral("/S")});
+        QVERIFY2(install.status == 0, qPrintable(install.errors));
+        const InstalledState after = installedState();
+        QVERIFY(after.complete);
+        QCOMPARE(after.files.keys(), before.files.keys());
+        QCOMPARE(after.entry, before.entry);
+        QVERIFY(!QFileInfo::exists(unixPath(StagingFolder)));
+        QVERIFY(programStartsAndEnds());
+        markInstalledFiles();
     }
 
     // Installing over the installed copy, through to the end: every file is
