@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "displayfailures.h"
 #include "numaleat.h"
+#include "platformplugin.h"
 #include "silentbuses.h"
 #include "startup.h"
 #include "windowframes.h"
@@ -14,6 +15,7 @@
 int main(int argc, char *argv[])
 {
     DisplayFailures::reportInFrench();
+    PlatformPlugin::refuseIfMissing();
     Startup::preferX11();
     Startup::ignoreBadScaleFactors();
     SilentBuses::setAsideSilentBuses();

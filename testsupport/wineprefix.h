@@ -4,12 +4,15 @@
 
 // A Wine prefix of a test's own, in a temporary folder, and the one Wine
 // server that runs for it while the test runs Windows programs in it.
+#include "testprocesses.h"
 #include "xsession.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 class WinePrefix
 {
@@ -19,9 +22,6 @@ public:
           m_wineserver(findProgram(QStringLiteral("wineserver")))
     {
         m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
-        // Wine's server keeps its socket in a folder of TMPDIR, which it
-        // leaves behind: here a folder that goes with the test.
-        m_environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
         m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
         // No offer to fetch Wine's .NET and Internet Explorer stand-ins, and
         // no copies of the Start menu's shortcuts among the Linux desktop's
@@ -47,7 +47,7 @@ public:
 
     // Debian's wine64 and its server are there.
     bool hasWine() const { return !m_wine.isEmpty() && !m_wineserver.isEmpty(); }
-    bool isValid() const { return m_prefix.isValid() && m_temporary.isValid(); }
+    bool isValid() const { return m_prefix.isValid(); }
 
     QString wine() const { return m_wine; }
     QString path() const { return m_prefix.path(); }
@@ -59,9 +59,7 @@ public:
 
     QProcessEnvironment environmentOn(const XServer &server) const
     {
-        QProcessEnvironment environment = server.environment();
-        environment.insert(m_environment);
-        return environment;
+        return withoutTemporaryFolder(server.environment());
     }
 
     // One Wine server for the prefix, kept running until it is stopped: a
@@ -77,6 +75,7 @@ public:
     {
         wineserver({QStringLiteral("-k")});
         wineserver({QStringLiteral("-w")});
+        removeServerFolder();
         m_started = false;
     }
 
@@ -95,20 +94,48 @@ public:
     }
 
 private:
+    // Wine is given no TMPDIR: Debian 13's Wine 10 aborts ("free(): invalid
+    // pointer") whenever it is set; without it, Wine of both releases keeps
+    // its server's socket in /tmp.
+    QProcessEnvironment withoutTemporaryFolder(QProcessEnvironment environment) const
+    {
+        environment.insert(m_environment);
+        environment.remove(QStringLiteral("TMPDIR"));
+        return environment;
+    }
+
+    // The folder of the server's socket, which Wine leaves behind: Debian's
+    // Wine keeps it, server-DEVICE-INODE of the prefix, in a folder
+    // /tmp/wine-XXXXXX of that server's own.
+    void removeServerFolder() const
+    {
+        struct stat prefix;
+        if (stat(QFile::encodeName(m_prefix.path()).constData(), &prefix) != 0)
+            return;
+        const QString name = QStringLiteral("server-%1-%2")
+                                 .arg(qulonglong(prefix.st_dev), 0, 16)
+                                 .arg(qulonglong(prefix.st_ino), 0, 16);
+        const QDir temporary(QStringLiteral("/tmp"));
+        for (const QString &own : temporary.entryList({QStringLiteral("wine-??????")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QDir folder(temporary.filePath(own));
+            if (folder.exists(name) && QDir(folder.filePath(name)).removeRecursively())
+                temporary.rmdir(own);
+        }
+    }
+
+    // Marked as the test's: the server that -p keeps running goes into the
+    // background, and the sweeper ends it even when the test aborts.
     void wineserver(const QStringList &arguments) const
     {
         QProcess wineserver;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(m_environment);
-        wineserver.setProcessEnvironment(environment);
-        wineserver.start(m_wineserver, arguments);
+        wineserver.setProcessEnvironment(withoutTemporaryFolder(QProcessEnvironment::systemEnvironment()));
+        TestProcesses::start(wineserver, m_wineserver, arguments);
         wineserver.waitForFinished(Timeout);
     }
 
     QString m_wine;
     QString m_wineserver;
     QTemporaryDir m_prefix;
-    QTemporaryDir m_temporary;
     QProcessEnvironment m_environment;
     bool m_started = false;
 };
