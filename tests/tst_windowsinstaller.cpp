@@ -922,12 +922,7 @@ private:
         }
     };
 
-    QProcessEnvironment wineEnvironment() const
-    {
-        QProcessEnvironment environment = m_server->environment();
-        environment.insert(m_prefix.environment());
-        return environment;
-    }
+    QProcessEnvironment wineEnvironment() const { return m_prefix.environmentOn(*m_server); }
 
     Result wine(const QStringList &arguments, int timeout = 120'000) const
     {

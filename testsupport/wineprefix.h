@@ -6,10 +6,17 @@
 // server that runs for it while the test runs Windows programs in it.
 #include "xsession.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class WinePrefix
 {
@@ -19,9 +26,6 @@ public:
           m_wineserver(findProgram(QStringLiteral("wineserver")))
     {
         m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
-        // Wine's server keeps its socket in a folder of TMPDIR, which it
-        // leaves behind: here a folder that goes with the test.
-        m_environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
         m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
         // No offer to fetch Wine's .NET and Internet Explorer stand-ins, and
         // no copies of the Start menu's shortcuts among the Linux desktop's
@@ -40,6 +44,7 @@ public:
     {
         if (m_started)
             stopServer();
+        removeServerFolder();
     }
 
     WinePrefix(const WinePrefix &) = delete;
@@ -47,20 +52,20 @@ public:
 
     // Debian's wine64 and its server are there.
     bool hasWine() const { return !m_wine.isEmpty() && !m_wineserver.isEmpty(); }
-    bool isValid() const { return m_prefix.isValid() && m_temporary.isValid(); }
+    bool isValid() const { return m_prefix.isValid(); }
 
     QString wine() const { return m_wine; }
     QString path() const { return m_prefix.path(); }
 
-    // What a Wine program of this prefix is given on top of its X server's
-    // environment.
-    const QProcessEnvironment &environment() const { return m_environment; }
     void setVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
+    // What a Wine program of this prefix is given: its X server's
+    // environment with the prefix's settings.
     QProcessEnvironment environmentOn(const XServer &server) const
     {
         QProcessEnvironment environment = server.environment();
         environment.insert(m_environment);
+        withoutTemporaryFolder(environment);
         return environment;
     }
 
@@ -95,11 +100,49 @@ public:
     }
 
 private:
+    // Debian's Wine takes the folder of its server's socket from TMPDIR
+    // where there is no /run/user/UID, and then frees the variable's own
+    // text: Debian 13's Wine aborts at once ("free(): invalid pointer"),
+    // Debian 12's got away with it by chance. Wine is given no TMPDIR, and
+    // the folder that it makes in /tmp goes with the prefix.
+    static void withoutTemporaryFolder(QProcessEnvironment &environment)
+    {
+        environment.remove(QStringLiteral("TMPDIR"));
+    }
+
+    // Wine's server keeps its socket and its lock in a folder named after
+    // the prefix's device and inode, which stays once the server has ended:
+    // Debian's Wine in /run/user/UID/wine where that exists (a desktop
+    // session), otherwise in a folder of /tmp whose name it writes into the
+    // prefix's file "wineserver"; Wine itself in /tmp/.wine-UID.
+    void removeServerFolder() const
+    {
+        QFile named(m_prefix.filePath(QStringLiteral("wineserver")));
+        if (named.open(QIODevice::ReadOnly)) {
+            const QString folder = QString::fromUtf8(named.readAll()).trimmed();
+            // Wine's own pattern, wine-XXXXXX: nothing else is removed.
+            if (QRegularExpression(QStringLiteral("^wine-[A-Za-z0-9]{6}$")).match(folder).hasMatch())
+                QDir(QStringLiteral("/tmp/") + folder).removeRecursively();
+        }
+        struct stat prefix;
+        if (stat(QFile::encodeName(m_prefix.path()).constData(), &prefix) != 0)
+            return;
+        const QString server = QStringLiteral("server-%1-%2")
+                                   .arg(qulonglong(prefix.st_dev), 0, 16)
+                                   .arg(qulonglong(prefix.st_ino), 0, 16);
+        const QString user = QString::number(getuid());
+        for (const QString &base :
+             {QStringLiteral("/run/user/%1/wine").arg(user), QStringLiteral("/tmp/.wine-%1").arg(user)})
+            if (QFileInfo(base + u'/' + server).isDir())
+                QDir(base + u'/' + server).removeRecursively();
+    }
+
     void wineserver(const QStringList &arguments) const
     {
         QProcess wineserver;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(m_environment);
+        withoutTemporaryFolder(environment);
         wineserver.setProcessEnvironment(environment);
         wineserver.start(m_wineserver, arguments);
         wineserver.waitForFinished(Timeout);
@@ -108,7 +151,6 @@ private:
     QString m_wine;
     QString m_wineserver;
     QTemporaryDir m_prefix;
-    QTemporaryDir m_temporary;
     QProcessEnvironment m_environment;
     bool m_started = false;
 };
