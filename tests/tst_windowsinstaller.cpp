@@ -974,11 +974,19 @@ private:
     // What Wine keeps for itself while programs run, and only until it
     // stops: the settings of the session (the mouse's), and a key for each
     // desktop that its display driver has open, there or not when a snapshot
-    // is taken as the desktop's process runs or not.
+    // is taken as the desktop's process runs or not. And its record of the
+    // screen's monitor (the monitors' device interfaces, in both control
+    // sets), which Wine's setup API writes again, in other letters, when
+    // the program's Qt (6.8) asks it for the monitors' names as it starts.
     static bool isWinesOwn(const QString &entry)
     {
+        static const QRegularExpression monitors(
+            QStringLiteral("^\\[HKEY_LOCAL_MACHINE\\\\System\\\\(ControlSet001|CurrentControlSet)\\\\Control\\\\"
+                           "DeviceClasses\\\\\\{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7\\}"),
+            QRegularExpression::CaseInsensitiveOption);
         return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters")) ||
-            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{"));
+            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{")) ||
+            monitors.match(entry).hasMatch();
     }
 
     static QSet<QString> registryEntriesUnder(const QSet<QString> &entries, const QString &key)
