@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "displayfailures.h"
 #include "numaleat.h"
+#include "platformplugin.h"
 #include "startup.h"
 #include "windowframes.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     DisplayFailures::reportInFrench();
+    PlatformPlugin::refuseIfMissing();
     Startup::preferX11();
     Startup::ignoreBadScaleFactors();
     // The program takes no command line: Qt is given the program's name alone,

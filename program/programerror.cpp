@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "programerror.h"
 
+#include "identity.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <thread>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <iconv.h>
@@ -32,6 +40,8 @@ QString codeMeaning(ProgramError::Code code)
         return QStringLiteral("connexion à l’affichage rompue");
     case ProgramError::Code::QtFailure:
         return QStringLiteral("erreur fatale de Qt");
+    case ProgramError::Code::NoPlatformPlugin:
+        return QStringLiteral("module d’affichage de Qt absent ou inutilisable");
     case ProgramError::Code::Unexpected:
         break;
     }
@@ -92,6 +102,19 @@ QByteArray inLocaleEncoding(const QByteArray &utf8)
 #endif
 }
 
+#ifdef Q_OS_WIN
+// Windows' own message box, for when Qt can show none. It runs in a thread of
+// its own, whose message queue holds no window of Qt's: nothing of Qt's is
+// called while the box waits for "OK".
+void showWindowsMessage(const ProgramError &error)
+{
+    const std::wstring title = QString::fromUtf8(Identity::Title).toStdWString();
+    const std::wstring text = (Headline + QStringLiteral("\n\n") + details(error)).toStdWString();
+    std::thread([&] { MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND); })
+        .join();
+}
+#endif
+
 void showMessage(const ProgramError &error)
 {
     QMessageBox message(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Headline,
@@ -127,6 +150,7 @@ bool ProgramError::canBeShownInAWindow() const
     case Code::UnsupportedColourDepth:
     case Code::DisplayLost:
     case Code::QtFailure:
+    case Code::NoPlatformPlugin:
         return false;
     default:
         return true;
@@ -145,6 +169,9 @@ void reportFatalError(const ProgramError &error)
 void exitWithFatalError(const ProgramError &error)
 {
     writeReport(error);
+#ifdef Q_OS_WIN
+    showWindowsMessage(error);
+#endif
     std::_Exit(FatalErrorExitStatus); // nothing of Qt's may run any more, not even its clean-up
 }
 

@@ -21,6 +21,7 @@ public:
         UnsupportedColourDepth = 5,
         DisplayLost = 6,
         QtFailure = 7,
+        NoPlatformPlugin = 8,
         Unexpected = 99,
     };
 
@@ -55,9 +56,10 @@ inline constexpr int FatalErrorExitStatus = 1;
 // on as exitWithFatalError() and does not return.
 void reportFatalError(const ProgramError &error);
 
-// Tells the user what failed on standard error only, and ends the process
-// with FatalErrorExitStatus at once: nothing of Qt's runs any more, not even
-// its clean-up. For failures of the display, where nothing can be shown.
+// Tells the user what failed, and ends the process with FatalErrorExitStatus
+// at once: nothing of Qt's runs any more, not even its clean-up. For failures
+// of the display, where Qt can show nothing: on standard error, and on
+// Windows, whose users never see it, in a message box of Windows' own too.
 [[noreturn]] void exitWithFatalError(const ProgramError &error);
 
 // Writes `text` to standard error in the encoding of the user's locale (a

@@ -6,6 +6,7 @@
 // uninstalled. Skipped when there is no Windows build (./setup.sh windows).
 #include "clientrects.h"
 #include "screendigits.h"
+#include "windowsdesktop.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
 #include "xcbplumbing.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,7 @@ namespace {
 const QString Caption = QStringLiteral("6 Numéros sur 49");
 const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
 const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
+const QString Tool = QStringLiteral(WINDOWSDESKTOP_TOOL);
 const QString InstallDir = QStringLiteral("C:\\Program Files\\" NUMALEAT_WINDOWS_FOLDER);
 const QString ProgramFile = InstallDir + QStringLiteral("\\numaleat.exe");
 const QString Uninstaller = InstallDir + QStringLiteral("\\Uninstall.exe");
@@ -369,6 +372,59 @@ private slots:
                  qPrintable(translation));
     }
 
+    // Without its platform plugin the program says so in French, in a message
+    // box of Windows' own that names the missing file, and ends with status 1;
+    // Qt's English box, titled with the program file's name, never shows.
+    void missingPlatformPluginIsReportedInFrench()
+    {
+        if (!QFile::exists(Tool))
+            QSKIP("No windowsdesktop.exe: the MinGW-w64 C compiler that builds it was not found "
+                  "(./setup.sh windows installs it).");
+        // A copy of the program's folder without platforms\qwindows.dll.
+        const QString folder = QStringLiteral("C:\\sans-module");
+        const auto removeCopy = qScopeGuard([&] { QDir(unixPath(folder)).removeRecursively(); });
+        for (const QString &file : InstalledFiles)
+            if (file != QStringLiteral("platforms/qwindows.dll")) {
+                const QString copy = unixPath(folder + u'\\' + file);
+                QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+                QVERIFY(QFile::copy(unixPath(InstallDir + u'\\' + file), copy));
+            }
+
+        Program program(*m_server, m_wine.wine(), wineEnvironment(*m_server), {folder + QStringLiteral("\\numaleat.exe")},
+                        false);
+        // The first message box shown, whoever wrote it.
+        Desktop shown;
+        const Window *box = nullptr;
+        const auto firstMessage = [&] {
+            shown = desktop();
+            for (const Window &window : std::as_const(shown.windows))
+                if (window.control(0xffff))
+                    box = &window;
+            return box != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(firstMessage(), StartTimeout);
+        qInfo("the message: %s", qPrintable(box->texts().join(QStringLiteral(" | "))));
+        QCOMPARE(box->caption(), Caption);
+        QCOMPARE(box->text(0xffff),
+                 QStringLiteral("Une erreur a interrompu le programme, qui va se fermer.\n\n"
+                                "Objet : Fichier « %1\\platforms\\qwindows.dll »\n"
+                                "Opération : charger le module d’affichage de Qt\n"
+                                "Code 8 : module d’affichage de Qt absent ou inutilisable")
+                     .arg(folder));
+        QStringList buttons;
+        for (const Control *button : box->buttons())
+            buttons.append(button->text);
+        QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = m_server->screenshot(), !shot.isNull()), Timeout);
+        shot.copy(box->frame.rect).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-missing-platform-plugin.png"));
+
+        m_server->click(box->buttons().first()->rect.center());
+        QCOMPARE(program.exitStatus(), 1);
+        QVERIFY2(program.standardError().contains(QStringLiteral("Code 8 : module d’affichage de Qt absent")),
+                 qPrintable(program.standardError()));
+    }
+
     // Every file that the installer put there goes, with the shortcut and the
     // entry in the list of installed programs.
     void uninstallerRemovesEverything()
@@ -405,6 +461,9 @@ private:
             return {-1, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
         return {process.exitCode(), QString::fromUtf8(process.readAll())};
     }
+
+    // What is on the Windows desktop now, as Windows itself has it.
+    Desktop desktop() const { return parseDesktop(wine({Tool}).output); }
 
     // Where a path of drive C: is in the prefix.
     QString unixPath(const QString &windowsPath) const { return m_wine.unixPath(windowsPath); }

@@ -9,11 +9,13 @@
 // a first installation through every page, which ends by starting the
 // program from the last page; what it installed and where it says so; an
 // upgrade cancelled, refused while the program is open, failed; an upgrade
-// that replaces the installed copy; the uninstallation, refused while the
-// program is open; and the prefix's registry and files after it, against
+// that replaces the installed copy; silent upgrades killed at every step of
+// their work; the uninstallation, refused while the program is open; and
+// the prefix's registry and files after it, against
 // those before the first installation. Skipped when there is no Windows
 // build (./setup.sh windows).
 #include "clientrects.h"
+#include "windowsdesktop.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
 #include "xsession.h"
@@ -60,6 +62,10 @@ const QString UninstallCaption = QStringLiteral("Désinstallation de ") + Captio
 constexpr QSize ClientSize(384, 142);
 // The date given to the installed files, so that any file written again shows.
 const QDateTime Marked = QDateTime(QDate(2001, 1, 1), QTime(12, 0), QTimeZone::utc());
+// The steps at which a silent upgrade is killed, in milliseconds from its
+// start: the upgrade takes under a second alone, and the moments when the new
+// files' folder is the copy in use a few hundredths of it.
+constexpr int KillStep = 50;
 
 // Words of the English installer (NSIS's English texts, CPack's own
 // questions, Windows' English buttons) that no French text holds.
@@ -100,160 +106,11 @@ private:
     bool m_held = false;
 };
 
-// One window or control of the Windows desktop, as windowsdesktop.exe tells it.
-struct Control
-{
-    QString handle;
-    qint64 pid = 0;
-    int id = 0;
-    QRect rect;
-    bool enabled = false;
-    QString type; // of a button: push, check, radio, group
-    bool checked = false;
-    QString className;
-    QString text;
-    QStringList items; // a list view's lines
-};
-
-struct Window
-{
-    Control frame;
-    QList<Control> controls;
-
-    QString caption() const { return frame.text.trimmed(); }
-    const Control *control(int id) const
-    {
-        for (const Control &control : controls)
-            if (control.id == id)
-                return &control;
-        return nullptr;
-    }
-    QString text(int id) const
-    {
-        const Control *found = control(id);
-        return found ? found->text : QString();
-    }
-    // Its push buttons.
-    QList<const Control *> buttons() const
-    {
-        QList<const Control *> found;
-        for (const Control &control : controls)
-            if (control.className == QStringLiteral("Button") && control.type == QStringLiteral("push"))
-                found.append(&control);
-        return found;
-    }
-    const Control *button(const QString &text) const
-    {
-        for (const Control *button : buttons())
-            if (button->text == text)
-                return button;
-        return nullptr;
-    }
-    // Every text it shows, its caption first.
-    QStringList texts() const
-    {
-        QStringList all{caption()};
-        for (const Control &control : controls) {
-            if (!control.text.isEmpty())
-                all.append(control.text);
-            all.append(control.items);
-        }
-        return all;
-    }
-};
-
-bool operator==(const Window &a, const Window &b)
-{
-    return a.frame.handle == b.frame.handle;
-}
-
 // Windows' own folder picker, which the installer opens for "Parcourir...":
 // the tree of folders is its control 14145.
 bool isFolderPicker(const Window &window)
 {
     return window.control(14145) != nullptr;
-}
-
-struct Desktop
-{
-    QStringList processes;
-    QList<Window> windows;
-
-    bool running(const QString &name) const { return processes.contains(name, Qt::CaseInsensitive); }
-    const Window *window(const QString &caption) const
-    {
-        for (const Window &window : windows)
-            if (window.caption() == caption)
-                return &window;
-        return nullptr;
-    }
-    // A message box of the installer's: a dialog with a text of its own and no page.
-    const Window *messageBox(const QString &caption) const
-    {
-        for (const Window &window : windows)
-            if (window.caption() == caption && window.control(0xffff))
-                return &window;
-        return nullptr;
-    }
-    // An installer's page: its window with the given title (control 1037 on
-    // the inner pages, 1201 on the welcome and last pages).
-    const Window *page(const QString &caption, const QString &title) const
-    {
-        for (const Window &window : windows)
-            if (window.caption() == caption && (window.text(1037) == title || window.text(1201) == title))
-                return &window;
-        return nullptr;
-    }
-};
-
-QString unescaped(const QString &text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\' && i + 1 < text.size()) {
-            const QChar next = text[++i];
-            out.append(next == u'r' ? u'\r' : next == u'n' ? u'\n' : next == u't' ? u'\t' : next);
-        } else {
-            out.append(text[i]);
-        }
-    }
-    return out;
-}
-
-Desktop parseDesktop(const QString &listing)
-{
-    Desktop desktop;
-    for (QString line : listing.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const QStringList fields = line.split(u'\t');
-        if (fields[0] == QStringLiteral("process") && fields.size() >= 3) {
-            desktop.processes.append(fields[2].trimmed());
-        } else if ((fields[0] == QStringLiteral("window") || fields[0] == QStringLiteral("control")) &&
-                   fields.size() >= 10) {
-            Control control;
-            control.handle = fields[1];
-            control.pid = fields[2].toLongLong();
-            control.id = fields[3].toInt();
-            const QStringList rect = fields[4].split(u',');
-            if (rect.size() == 4)
-                control.rect = QRect(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt());
-            control.enabled = fields[5] == QStringLiteral("1");
-            control.type = fields[6];
-            control.checked = fields[7] == QStringLiteral("1");
-            control.className = fields[8];
-            control.text = unescaped(fields.mid(9).join(u'\t'));
-            if (fields[0] == QStringLiteral("window"))
-                desktop.windows.append(Window{control, {}});
-            else if (!desktop.windows.isEmpty())
-                desktop.windows.last().controls.append(control);
-        } else if (fields[0] == QStringLiteral("item") && fields.size() >= 3 && !desktop.windows.isEmpty()) {
-            for (Control &control : desktop.windows.last().controls)
-                if (control.handle == fields[1])
-                    control.items.append(unescaped(fields.mid(2).join(u'\t')));
-        }
-    }
-    return desktop;
 }
 
 // A registry export (reg export, UTF-16) as a set of lines "[key]" and
@@ -319,15 +176,17 @@ class TestWindowsInstaller : public QObject
 private slots:
     void initTestCase()
     {
+        m_locale = qEnvironmentVariable("NUMALEAT_WINE_LOCALE", QStringLiteral("fr_FR.UTF-8"));
+        // CTest runs the test once for each language: a skip says which run it ends.
+        const QString run = QStringLiteral("The run under a Windows in %1: ").arg(m_locale);
         if (!QFile::exists(Installer))
             QSKIP(qPrintable(
-                QStringLiteral("No Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
+                run + QStringLiteral("no Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
         if (!m_prefix.hasWine())
-            QSKIP("No Wine (Debian's wine64): ./setup.sh windows installs it.");
+            QSKIP(qPrintable(run + QStringLiteral("no Wine (Debian's wine64): ./setup.sh windows installs it.")));
         if (!QFile::exists(Tool))
-            QSKIP("No windowsdesktop.exe: the MinGW-w64 C compiler that builds it was not found "
-                  "(./setup.sh windows installs it).");
-        m_locale = qEnvironmentVariable("NUMALEAT_WINE_LOCALE", QStringLiteral("fr_FR.UTF-8"));
+            QSKIP(qPrintable(run + QStringLiteral("no windowsdesktop.exe: the MinGW-w64 C compiler that builds it was "
+                                                  "not found (./setup.sh windows installs it).")));
         m_language = m_locale.left(2);
         const QString windowsLocale = m_locale.left(5).replace(u'_', u'-');
         // Wine names files in the locale's character set: without that
@@ -338,7 +197,7 @@ private slots:
             qInfo("%s is not among this machine's locales: C.UTF-8, which Wine takes for en-US", qPrintable(m_locale));
             m_locale = QStringLiteral("C.UTF-8");
         } else {
-            QSKIP(qPrintable(QStringLiteral("The locale %1 is not installed.").arg(m_locale)));
+            QSKIP(qPrintable(run + QStringLiteral("the locale %1 is not installed.").arg(m_locale)));
         }
         m_shots = QStringLiteral(TEST_OUTPUT_DIR "/windowsinstaller-") + m_language;
         QDir(m_shots).removeRecursively();
@@ -762,11 +621,76 @@ private slots:
         markInstalledFiles();
     }
 
+    // A silent upgrade killed (SIGKILL) 0.05 s after its start, then 0.1 s, and
+    // so on, each over what the one before left, until one finishes: after
+    // every kill the list of installed programs and the shortcut name whole
+    // copies, old or new, and the program the shortcut names starts and ends.
+    void killedUpgradeLeavesAWholeCopy()
+    {
+        const InstalledState before = installedState();
+        QVERIFY(before.complete);
+        const QString zipped = m_scratch.filePath(QStringLiteral(NUMALEAT_WINDOWS_PACKAGE));
+        int kills = 0;
+        for (int delay = KillStep;; delay += KillStep) {
+            QProcess installer;
+            installer.setProcessEnvironment(wineEnvironment());
+            installer.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+            installer.start(m_wine, {Installer, QStringLiteral("/S")});
+            QVERIFY(installer.waitForStarted(StartTimeout));
+            const bool finished = installer.waitForFinished(delay);
+            if (!finished) {
+                ::kill(pid_t(installer.processId()), SIGKILL);
+                QVERIFY(installer.waitForFinished(StartTimeout));
+                ++kills;
+            }
+            const QString when = finished ? QStringLiteral("not killed")
+                                          : QStringLiteral("killed %1 s after its start").arg(delay / 1000.0);
+            QString program;
+            const QString problem = wholeCopiesNamed(zipped, before, &program);
+            QVERIFY2(problem.isEmpty(), qPrintable(when + QStringLiteral(": ") + problem));
+            qInfo("%s: the shortcut starts %s", qPrintable(when), qPrintable(program));
+            {
+                Program started(*m_server, m_wine, wineEnvironment(), {program});
+                QVERIFY2(!started.window().isEmpty(), qPrintable(when + QStringLiteral(": no window")));
+                m_server->screenshot()
+                    .copy(started.geometry())
+                    .save(m_shots + QStringLiteral("/12-mise-a-jour-tuee-%1ms.png").arg(delay, 5, 10, QLatin1Char('0')));
+                quit(started);
+            }
+            if (finished) {
+                QCOMPARE(installer.exitCode(), 0);
+                break;
+            }
+            QVERIFY2(delay < 120'000, "the upgrade never finished");
+        }
+        qInfo("killed %d times, every %.2f s, before one upgrade finished", kills, KillStep / 1000.0);
+        QVERIFY(kills > 0);
+
+        // The one that finished left the program as a whole upgrade does.
+        const InstalledState after = installedState();
+        QVERIFY(after.complete);
+        QCOMPARE(after.files.keys(), before.files.keys());
+        QCOMPARE(after.entry, before.entry);
+        QVERIFY(!QFileInfo::exists(unixPath(StagingFolder)));
+        markInstalledFiles();
+    }
+
     // The uninstaller, as the list of installed programs starts it: refused
     // while the program is open, with a message that has only "OK"; then it
     // removes everything, and its details say so in French.
     void uninstallerThroughItsPages()
     {
+        // What an upgrade killed half-way may leave, which the uninstaller
+        // removes too: part of the new files' folder, and NSIS's own folder
+        // in the temporary folder.
+        const Result temporary = wine({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %TEMP%")});
+        const QString leftPlugins = temporary.output.trimmed() + QStringLiteral("\\numaleat-installation");
+        QVERIFY2(leftPlugins.startsWith(QStringLiteral("C:\\")), qPrintable(leftPlugins));
+        for (const QString &folder : {StagingFolder, leftPlugins}) {
+            QVERIFY(QDir().mkpath(unixPath(folder)));
+            QVERIFY(QFile::copy(unixPath(ProgramFile), unixPath(folder + QStringLiteral("\\numaleat.exe"))));
+        }
+
         Program program(*m_server, m_wine, wineEnvironment(), {ProgramFile});
         QVERIFY(!program.window().isEmpty());
         // The uninstaller goes on from a copy of itself in the temporary folder.
@@ -974,7 +898,10 @@ private:
     // What Wine keeps for itself while programs run, and only until it
     // stops: the settings of the session (the mouse's), and a key for each
     // desktop that its display driver has open, there or not when a snapshot
-    // is taken as the desktop's process runs or not. And its record of the
+    // is taken as the desktop's process runs or not; the count of the
+    // service processes that Wine's service manager has started, one more
+    // each time a service starts on demand, as it may while programs run
+    // beside (the key itself stays compared); and its record of the
     // screen's monitor (the monitors' device interfaces, in both control
     // sets), which Wine's setup API writes again, in other letters, when
     // the program's Qt (6.8) asks it for the monitors' names as it starts.
@@ -986,6 +913,7 @@ private:
             QRegularExpression::CaseInsensitiveOption);
         return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters")) ||
             entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{")) ||
+            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ServiceCurrent] @=dword:")) ||
             monitors.match(entry).hasMatch();
     }
 
@@ -1274,6 +1202,59 @@ private:
         const int border = (frame.width() - ClientSize.width()) / 2;
         const QPoint client = frame.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
         m_server->click(client + QuitterRect.center());
+    }
+
+    // What is wrong with the copies that the list of installed programs (its
+    // uninstaller and its icon) and the shortcut name: each must hold every
+    // file of the zip as the zip has it and an uninstaller of the installed
+    // one's size. Empty when all are whole; `program` is then the program
+    // file that the shortcut names.
+    QString wholeCopiesNamed(const QString &zipped, const InstalledState &installed, QString *program) const
+    {
+        const QMap<QString, QString> entry = registryValues(UninstallKey);
+        if (entry.isEmpty())
+            return QStringLiteral("not in the list of installed programs");
+        const QString uninstaller = registryString(entry.value(QStringLiteral("UninstallString")));
+        const QString icon = registryString(entry.value(QStringLiteral("DisplayIcon")));
+        QFile link(unixPath(Shortcut));
+        if (!link.open(QIODevice::ReadOnly))
+            return QStringLiteral("no shortcut");
+        const QByteArray shortcut = link.readAll();
+        const QString staged = StagingFolder + QStringLiteral("\\numaleat.exe");
+        *program = shortcut.contains(staged.toLatin1()) ? staged
+            : shortcut.contains(ProgramFile.toLatin1())  ? ProgramFile
+                                                         : QString();
+        if (program->isEmpty())
+            return QStringLiteral("the shortcut names neither copy");
+        const auto folderOf = [](const QString &file) { return file.section(u'\\', 0, -2); };
+        const QStringList named{QStringLiteral("uninstaller %1").arg(uninstaller), QStringLiteral("icon %1").arg(icon),
+                                QStringLiteral("shortcut %1").arg(*program)};
+        const QStringList folders{folderOf(QString(uninstaller).remove(u'"')), folderOf(icon), folderOf(*program)};
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            QDirIterator it(zipped, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                const QString relative = QDir(zipped).relativeFilePath(file);
+                QFile expected(file);
+                QFile found(unixPath(folders[i] + u'\\' + QString(relative).replace(u'/', u'\\')));
+                if (!expected.open(QIODevice::ReadOnly) || !found.open(QIODevice::ReadOnly) ||
+                    found.readAll() != expected.readAll())
+                    return QStringLiteral("the %1 names a copy without %2 whole").arg(named[i], relative);
+            }
+            if (QFileInfo(unixPath(folders[i] + QStringLiteral("\\Uninstall.exe"))).size() !=
+                installed.files.value(QStringLiteral("Uninstall.exe")).first)
+                return QStringLiteral("the %1 names a copy without its whole uninstaller").arg(named[i]);
+        }
+        return {};
+    }
+
+    // A string value as reg export writes it ("\"C:\\Program Files\\…\""), as it is.
+    static QString registryString(const QString &exported)
+    {
+        QString value;
+        for (qsizetype i = 1; i + 1 < exported.size(); ++i)
+            value.append(exported[i] == u'\\' && i + 2 < exported.size() ? exported[++i] : exported[i]);
+        return value;
     }
 
     // The installed program starts, shows its window, and ends with "Quitter".

@@ -4,6 +4,7 @@
 
 // A Wine prefix of a test's own, in a temporary folder, and the one Wine
 // server that runs for it while the test runs Windows programs in it.
+#include "testprocesses.h"
 #include "xsession.h"
 
 #include <QDir>
@@ -137,6 +138,8 @@ private:
                 QDir(base + u'/' + server).removeRecursively();
     }
 
+    // Marked as the test's: the server that -p keeps running goes into the
+    // background, and the sweeper ends it even when the test aborts.
     void wineserver(const QStringList &arguments) const
     {
         QProcess wineserver;
@@ -144,7 +147,7 @@ private:
         environment.insert(m_environment);
         withoutTemporaryFolder(environment);
         wineserver.setProcessEnvironment(environment);
-        wineserver.start(m_wineserver, arguments);
+        TestProcesses::start(wineserver, m_wineserver, arguments);
         wineserver.waitForFinished(Timeout);
     }
 
