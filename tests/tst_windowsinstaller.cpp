@@ -960,15 +960,25 @@ private:
     // What Wine keeps for itself while programs run, and only until it
     // stops: the settings of the session (the mouse's), and a key for each
     // desktop that its display driver has open, there or not when a snapshot
-    // is taken as the desktop's process runs or not; and the count of the
+    // is taken as the desktop's process runs or not; the count of the
     // service processes that Wine's service manager has started, one more
     // each time a service starts on demand, as it may while programs run
-    // beside (the key itself stays compared).
+    // beside (the key itself stays compared); and its record of the
+    // screen's monitor (the monitors' device interfaces), which Wine's setup
+    // API writes again, in other letters, when the program's Qt (6.8) asks
+    // it for the monitors' names as it starts. The display's keys under
+    // both names of the control set: Wine 10 exports them under
+    // ControlSet001 as well as CurrentControlSet, its link (Wine 8 under
+    // the link only).
     static bool isWinesOwn(const QString &entry)
     {
+        static const QRegularExpression display(
+            QStringLiteral("^\\[HKEY_LOCAL_MACHINE\\\\System\\\\(ControlSet001|CurrentControlSet)\\\\Control\\\\"
+                           "(Video\\\\\\{|DeviceClasses\\\\\\{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7\\})"),
+            QRegularExpression::CaseInsensitiveOption);
         return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters")) ||
-            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{")) ||
-            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ServiceCurrent] @=dword:"));
+            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ServiceCurrent] @=dword:")) ||
+            display.match(entry).hasMatch();
     }
 
     static QSet<QString> registryEntriesUnder(const QSet<QString> &entries, const QString &key)

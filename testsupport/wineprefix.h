@@ -7,12 +7,17 @@
 #include "testprocesses.h"
 #include "xsession.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class WinePrefix
 {
@@ -40,6 +45,7 @@ public:
     {
         if (m_started)
             stopServer();
+        removeServerFolder();
     }
 
     WinePrefix(const WinePrefix &) = delete;
@@ -52,14 +58,16 @@ public:
     QString wine() const { return m_wine; }
     QString path() const { return m_prefix.path(); }
 
-    // What a Wine program of this prefix is given on top of its X server's
-    // environment.
-    const QProcessEnvironment &environment() const { return m_environment; }
     void setVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
+    // What a Wine program of this prefix is given: its X server's
+    // environment with the prefix's settings.
     QProcessEnvironment environmentOn(const XServer &server) const
     {
-        return withoutTemporaryFolder(server.environment());
+        QProcessEnvironment environment = server.environment();
+        environment.insert(m_environment);
+        withoutTemporaryFolder(environment);
+        return environment;
     }
 
     // One Wine server for the prefix, kept running until it is stopped: a
@@ -94,33 +102,41 @@ public:
     }
 
 private:
-    // Wine is given no TMPDIR: Debian 13's Wine 10 aborts ("free(): invalid
-    // pointer") whenever it is set; without it, Wine of both releases keeps
-    // its server's socket in /tmp.
-    QProcessEnvironment withoutTemporaryFolder(QProcessEnvironment environment) const
+    // Debian's Wine takes the folder of its server's socket from TMPDIR
+    // where there is no /run/user/UID, and then frees the variable's own
+    // text: Debian 13's Wine aborts at once ("free(): invalid pointer"),
+    // Debian 12's got away with it by chance. Wine is given no TMPDIR, and
+    // the folder that it makes in /tmp goes with the prefix.
+    static void withoutTemporaryFolder(QProcessEnvironment &environment)
     {
-        environment.insert(m_environment);
         environment.remove(QStringLiteral("TMPDIR"));
-        return environment;
     }
 
-    // The folder of the server's socket, which Wine leaves behind: Debian's
-    // Wine keeps it, server-DEVICE-INODE of the prefix, in a folder
-    // /tmp/wine-XXXXXX of that server's own.
+    // Wine's server keeps its socket and its lock in a folder named after
+    // the prefix's device and inode, which stays once the server has ended:
+    // Debian's Wine in /run/user/UID/wine where that exists (a desktop
+    // session), otherwise in a folder of /tmp whose name it writes into the
+    // prefix's file "wineserver"; Wine itself in /tmp/.wine-UID.
     void removeServerFolder() const
     {
+        QFile named(m_prefix.filePath(QStringLiteral("wineserver")));
+        if (named.open(QIODevice::ReadOnly)) {
+            const QString folder = QString::fromUtf8(named.readAll()).trimmed();
+            // Wine's own pattern, wine-XXXXXX: nothing else is removed.
+            if (QRegularExpression(QStringLiteral("^wine-[A-Za-z0-9]{6}$")).match(folder).hasMatch())
+                QDir(QStringLiteral("/tmp/") + folder).removeRecursively();
+        }
         struct stat prefix;
         if (stat(QFile::encodeName(m_prefix.path()).constData(), &prefix) != 0)
             return;
-        const QString name = QStringLiteral("server-%1-%2")
-                                 .arg(qulonglong(prefix.st_dev), 0, 16)
-                                 .arg(qulonglong(prefix.st_ino), 0, 16);
-        const QDir temporary(QStringLiteral("/tmp"));
-        for (const QString &own : temporary.entryList({QStringLiteral("wine-??????")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QDir folder(temporary.filePath(own));
-            if (folder.exists(name) && QDir(folder.filePath(name)).removeRecursively())
-                temporary.rmdir(own);
-        }
+        const QString server = QStringLiteral("server-%1-%2")
+                                   .arg(qulonglong(prefix.st_dev), 0, 16)
+                                   .arg(qulonglong(prefix.st_ino), 0, 16);
+        const QString user = QString::number(getuid());
+        for (const QString &base :
+             {QStringLiteral("/run/user/%1/wine").arg(user), QStringLiteral("/tmp/.wine-%1").arg(user)})
+            if (QFileInfo(base + u'/' + server).isDir())
+                QDir(base + u'/' + server).removeRecursively();
     }
 
     // Marked as the test's: the server that -p keeps running goes into the
@@ -128,7 +144,10 @@ private:
     void wineserver(const QStringList &arguments) const
     {
         QProcess wineserver;
-        wineserver.setProcessEnvironment(withoutTemporaryFolder(QProcessEnvironment::systemEnvironment()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(m_environment);
+        withoutTemporaryFolder(environment);
+        wineserver.setProcessEnvironment(environment);
         TestProcesses::start(wineserver, m_wineserver, arguments);
         wineserver.waitForFinished(Timeout);
     }

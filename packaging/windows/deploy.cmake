@@ -9,6 +9,11 @@
 # pixels in the program: no image-format plugin is loaded.
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
         DESTINATION .)
+# Debian's Qt 6.6 and later no longer load their plugins' CMake packages with
+# the module (QT_SKIP_AUTO_PLUGIN_INCLUSION is on by default there): the
+# platform plugin's is asked for by name, from beside Qt Gui's. Where Qt Gui
+# has loaded it already, this finds it loaded.
+find_package(Qt6QWindowsIntegrationPlugin REQUIRED CONFIG PATHS ${Qt6Gui_DIR} NO_DEFAULT_PATH)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 
 # Qt's own texts in French. The translations are the same files on every
