@@ -261,6 +261,8 @@ int main(int argc, char *argv[])
     const Window bareWindow{"bare window", {bare.toLocal8Bit(), "--placed"}, 0xEFEFEF};
     QString ratio = QStringLiteral("—");
     QString note = placement.note;
+    if (other && !other->answers())
+        note = QStringLiteral("moves no window it does not manage; %1").arg(note.isEmpty() ? QStringLiteral("ready once it held the screen 5 s") : note);
     if (starter.isReady()) {
         starter.startOnce(programWindow); // warms what the manager loads for a first window
         starter.startOnce(bareWindow);
