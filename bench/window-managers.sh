@@ -55,7 +55,8 @@ for package in $packages; do
 done | sort > "$rows/list"
 
 . /etc/os-release
-qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || dpkg-query -W -f='${Version}' libqt6core6t64 2>/dev/null || echo '?')
+# libqt6core6, or libqt6core6t64 since Debian 13.
+qt=$(dpkg-query -W -f='${db:Status-Abbrev}${Version}\n' 'libqt6core6*' 2>/dev/null | sed -n 's/^ii *//p' | head -1)
 total=$(echo "$packages" | wc -w)
 echo "### $PRETTY_NAME, Qt $qt: $(wc -l < "$rows/list") of the $total packages that provide x-window-manager"
 echo
