@@ -41,7 +41,7 @@ fi
 
 # What building needs, then what the tests need on top: a real X server, the
 # tools that drive and look at it, the window managers of real desktops (openbox,
-# KDE's KWin with Breeze, fluxbox, i3, fvwm3, twm, mwm, pekwm), a Wayland compositor and
+# KDE's KWin with Breeze, fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm), a Wayland compositor and
 # Qt's Wayland platform, the desktop-file and AppStream validators, the Debian
 # packaging tools and lintian, the Windows resource compiler, qemu's user-mode
 # emulator for the arm64 program, for the benchmarks valgrind, whose callgrind
@@ -52,7 +52,7 @@ fi
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libxcb-icccm4-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox kwin-x11 kwin-style-breeze fluxbox
-               i3-wm fvwm3 twm mwm pekwm weston qt6-wayland
+               i3-wm fvwm3 twm mwm pekwm dwm cwm weston qt6-wayland
                desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 qemu-user-static
                valgrind dbus-daemon orca speech-dispatcher at-spi2-core locales)
 fi

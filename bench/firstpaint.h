@@ -4,7 +4,7 @@
 
 // A window started on an X server and timed until it is first painted: the
 // measure of the start-up benchmarks.
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QByteArrayList>

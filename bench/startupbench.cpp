@@ -32,11 +32,10 @@
 // window manager adds to the start, asking it about the frame included; and
 // what it adds to the bare window, which asks it nothing.
 
-#include "commandmanager.h"
 #include "firstpaint.h"
 #include "pairedsamples.h"
 #include "slowlink.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -369,7 +368,6 @@ struct Desktop
 {
     const char *name;
     std::optional<WindowManagerKind> manager;
-    const char *command = nullptr; // a manager the tests do not start
 };
 
 const Desktop Desktops[] = {
@@ -377,7 +375,7 @@ const Desktop Desktops[] = {
     {"openbox", WindowManagerKind::Openbox},
     {"KWin", WindowManagerKind::KWin},
     {"fluxbox", WindowManagerKind::Fluxbox},
-    {"dwm", std::nullopt, "dwm"},
+    {"dwm", WindowManagerKind::Dwm},
 };
 
 // Every window of `windows` started once a round, `runs` rounds, each round
@@ -477,22 +475,19 @@ int main(int argc, char *argv[])
                 sessionBus ? "with a" : "without a", runs);
     const QTemporaryDir profiles;
     for (const Desktop &desktop : Desktops) {
-        const bool managed = desktop.manager || desktop.command;
+        const bool managed = desktop.manager.has_value();
         if (counting && managed)
             break; // instructions do not depend on the manager; callgrind is slow
         const XServer server(QSize(1024, 768));
         std::optional<XWindowManager> manager;
-        std::optional<CommandWindowManager> managerByCommand;
         if (desktop.manager)
             manager.emplace(server, *desktop.manager);
-        else if (desktop.command)
-            managerByCommand.emplace(server, QString::fromLatin1(desktop.command));
         Starter starter(server);
         if (!starter.isReady()) {
             std::fprintf(stderr, "startupbench: no X server\n");
             return EXIT_FAILURE;
         }
-        if ((manager && !manager->isRunning()) || (managerByCommand && !managerByCommand->isRunning())) {
+        if (manager && !manager->isRunning()) {
             std::printf("  %s did not start: left out\n", desktop.name);
             continue;
         }

@@ -9,7 +9,7 @@
 //   wmsurvey [--runs N] PROGRAM BAREWINDOW PACKAGE COMMAND [ARGUMENT ...]
 //
 // A manager that the tests start (openbox, kwin-x11, fluxbox, i3-wm, fvwm3,
-// twm, mwm, pekwm) is started as they start it, COMMAND then aside; any
+// twm, mwm, pekwm, dwm, cwm) is started as they start it, COMMAND then aside; any
 // other by COMMAND, in a home of its own. Prints one row of a markdown table:
 // the package, the frame's centre from the screen's, whether the frame or the
 // window moved after the first paint, and the paired ratio of the first
@@ -18,7 +18,7 @@
 #include "commandmanager.h"
 #include "firstpaint.h"
 #include "pairedsamples.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -51,6 +51,7 @@ const std::map<QString, WindowManagerKind> KnownManagers{
     {QStringLiteral("fluxbox"), WindowManagerKind::Fluxbox}, {QStringLiteral("i3-wm"), WindowManagerKind::I3},
     {QStringLiteral("fvwm3"), WindowManagerKind::Fvwm3},     {QStringLiteral("twm"), WindowManagerKind::Twm},
     {QStringLiteral("mwm"), WindowManagerKind::Mwm},         {QStringLiteral("pekwm"), WindowManagerKind::Pekwm},
+    {QStringLiteral("dwm"), WindowManagerKind::Dwm},         {QStringLiteral("cwm"), WindowManagerKind::Cwm},
 };
 
 // What the server shows at one look.

@@ -10,6 +10,10 @@ namespace {
 // A frame whose centre is this close to its place is in place: at a scale
 // factor whole device pixels of frame cannot always be centred exactly.
 constexpr qreal Tolerance = 1.0;
+// But a manager that put the frame where the window asked its own top-left
+// to be did not centre anything: the frame is brought as close as whole
+// pixels allow.
+constexpr qreal HalfPixel = 0.5;
 
 } // namespace
 
@@ -36,14 +40,16 @@ std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCen
                                                          const std::optional<QPoint> &requested)
 {
     const QPointF off = aimedCentre - QRectF(framed.frame).center();
-    if (std::abs(off.x()) <= Tolerance && std::abs(off.y()) <= Tolerance)
-        return std::nullopt;
     // mwm and pekwm: their frame's top-left where the window's own was asked
-    // for. A frame with nothing on its left and top stands where the window
-    // does, and tells nothing.
+    // for; dwm and cwm: the window's own border added around it, its outer
+    // corner where the window was sent. A frame with nothing on its left and
+    // top stands where the window does, and tells nothing.
     const bool positionTakenForTheFrame =
         requested && framed.frame.topLeft() != framed.window.topLeft()
         && (framed.frame.topLeft() - *requested).manhattanLength() <= 1;
+    const qreal tolerance = positionTakenForTheFrame ? HalfPixel : Tolerance;
+    if (std::abs(off.x()) <= tolerance && std::abs(off.y()) <= tolerance)
+        return std::nullopt;
     const QPoint moved = positionTakenForTheFrame ? framed.frame.topLeft() : framed.window.topLeft();
     return (QPointF(moved) + off).toPoint();
 }

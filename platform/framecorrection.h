@@ -34,7 +34,8 @@ std::optional<Framed> settledFrame(const QRect &window, bool managerReportsExten
                                    const std::optional<QMargins> &extents, const std::optional<QRect> &holder);
 
 // Where to send the window so that the frame's centre comes to
-// `aimedCentre`; none when the frame is within a pixel of its place. The window is sent by what the frame is off,
+// `aimedCentre`; none when the frame is within a pixel of its place (half a
+// pixel where the manager took the position for the frame's). The window is sent by what the frame is off,
 // as Qt moves a window: its own top-left, not the frame's. But a manager
 // whose frame stands where the window last asked its own top-left to be
 // (`requested`) takes a position it is sent for the frame's: it is sent where

@@ -5,7 +5,9 @@
 #include "xcbplumbing.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -17,8 +19,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -27,22 +29,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A manager that answers the frame request before the map does so within a
-// millisecond or two (openbox, i3); one that has not by then answers only once
-// the window is mapped (fluxbox) or never (KWin, fvwm3), and the frame is
-// placed when it appears instead. So no start waits longer than this for a
-// manager it does not know.
-constexpr auto AnswerTime = 4ms;
+// A manager that lists the frame request in _NET_SUPPORTED answers it
+// within a millisecond or two (openbox); on a machine whose processors are
+// all busy its answer may take tens of milliseconds. It is waited for, on top
+// of two round trips of the display, this long at most; a manager that does
+// not list the request is not waited for.
+constexpr auto AnswerTime = 250ms;
 constexpr auto AskAgainAfter = 250us;
-// openbox and i3 always answer before the map; on a machine whose processors
-// are all busy their answer may take tens of milliseconds, and it is waited
-// for that long, at most.
-constexpr auto SureAnswerTime = 250ms;
-constexpr std::array ManagersThatAnswer{"Openbox", "i3"};
-// These never answer before the map (KWin 5.27, fluxbox 1.3, fvwm3 1.0,
-// pekwm 0.3, as they name themselves): waiting for them would only delay
-// the start.
-constexpr std::array ManagersThatNeverAnswer{"KWin", "Fluxbox", "FVWM", "pekwm"};
+// Where a manager's deeds contradict its listing, measured on Debian 12 and
+// 13, as it names itself:
+// - i3 (4.22, 4.23) does not list the request, and answers it within 0.1 to
+//   5 ms, exactly: it is waited for as if it listed it.
+constexpr std::array AnswerUnlisted{"i3"};
+// - fluxbox (1.3.5, 1.3.7) lists it and answers with a guess from its theme,
+//   1,1,20,4 (left, right, top, bottom), around a frame it then draws
+//   1,1,20,1 (1.3.7): placed by the guess, its frame would stand 1.5 px off. It
+//   follows the window's gravity, which centres the frame without it: its
+//   answer is neither waited for nor used.
+constexpr std::array AnswerAmiss{"Fluxbox"};
 // How long after the show the window waits for its frame; without a window
 // manager none comes.
 constexpr int FrameTimeoutMs = 10'000;
@@ -52,31 +56,16 @@ constexpr int FrameTimeoutMs = 10'000;
 // milliseconds to frame or move it.
 constexpr int MoveTimeoutMs = 1000;
 
-struct Atoms
-{
-    xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
-    xcb_atom_t supported = XCB_ATOM_NONE;
-    xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
-    xcb_atom_t frameExtents = XCB_ATOM_NONE;
-    xcb_atom_t name = XCB_ATOM_NONE;
-};
+// The atoms the frame asks about: one table, asked for in one batch.
+namespace Atom {
+enum : std::size_t { SupportingWmCheck, Supported, RequestFrameExtents, FrameExtents, WmName, Count };
+} // namespace Atom
+constexpr std::array<const char *, Atom::Count> AtomNames{
+    "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WM_NAME"};
 
 using PropertyCookie = xcb_get_property_cookie_t;
-
-PropertyCookie askForValues32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
-                              xcb_atom_t type, std::uint32_t count)
-{
-    return xcb_get_property(connection, 0, window, property, type, 0, count);
-}
-
-std::vector<std::uint32_t> values32(xcb_connection_t *connection, PropertyCookie cookie)
-{
-    const auto answer = Xcb::reply(xcb_get_property_reply, connection, cookie);
-    if (!answer || answer->format != 32)
-        return {};
-    const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(answer.get()));
-    return {values, values + xcb_get_property_value_length(answer.get()) / 4};
-}
+using Xcb::askForValues32;
+using Xcb::values32;
 
 // Left, top, right, bottom in device pixels, from _NET_FRAME_EXTENTS.
 std::optional<QMargins> marginsOf(const std::vector<std::uint32_t> &extents)
@@ -103,16 +92,17 @@ struct X11Session
 {
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
-    Atoms atoms;
-    std::array<xcb_intern_atom_cookie_t, 5> atomCookies{};
+    Xcb::AtomTable<Atom::Count> atomTable;
+    std::array<xcb_atom_t, Atom::Count> atoms{};
     xcb_get_window_attributes_cookie_t rootCookie{};
     bool atomsKnown = false;
     bool managed = false;       // a window manager runs: it redirects the root window's children
     bool ewmh = false;          // a window manager that follows EWMH runs
     bool extentsListed = false; // it sets _NET_FRAME_EXTENTS on the windows it frames
+    bool answerAmiss = false;   // its answer about the frame is not the frame it draws
     // How long its answer to the question about the frame may take to come,
-    // before the map, on top of two round trips.
-    std::chrono::steady_clock::duration answerTime = AnswerTime;
+    // before the map, on top of two round trips: none where it is not waited for.
+    std::chrono::steady_clock::duration answerTime{};
     std::chrono::steady_clock::duration roundTrip{};
 
     // The root window of the screen that DISPLAY names, which Qt opens.
@@ -132,11 +122,7 @@ struct X11Session
         session->root = Xcb::root(connection, screen);
         if (session->root == XCB_WINDOW_NONE)
             return nullptr;
-        const std::array names{"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
-                               "_NET_FRAME_EXTENTS", "_NET_WM_NAME"};
-        for (std::size_t i = 0; i < names.size(); ++i)
-            session->atomCookies[i] =
-                xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+        session->atomTable = Xcb::AtomTable<Atom::Count>(connection, AtomNames);
         session->rootCookie = xcb_get_window_attributes(connection, session->root);
         xcb_flush(connection);
         return session;
@@ -146,12 +132,7 @@ struct X11Session
     {
         if (atomsKnown)
             return;
-        xcb_atom_t *found[] = {&atoms.supportingWmCheck, &atoms.supported, &atoms.requestFrameExtents,
-                               &atoms.frameExtents, &atoms.name};
-        for (std::size_t i = 0; i < atomCookies.size(); ++i) {
-            const auto answer = Xcb::reply(xcb_intern_atom_reply, connection, atomCookies[i]);
-            *found[i] = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-        }
+        atoms = atomTable.atoms();
         const auto rootAttributes = Xcb::reply(xcb_get_window_attributes_reply, connection, rootCookie);
         managed = rootAttributes && (rootAttributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
         atomsKnown = true;
@@ -159,7 +140,7 @@ struct X11Session
 
     PropertyCookie askForExtents(xcb_window_t window) const
     {
-        return askForValues32(connection, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 4);
+        return askForValues32(connection, window, atoms[Atom::FrameExtents], XCB_ATOM_CARDINAL, 4);
     }
 
     std::optional<QMargins> frameExtents(xcb_window_t window) const
@@ -178,35 +159,38 @@ struct X11Session
         if (!managed)
             return std::nullopt;
         const auto asked = std::chrono::steady_clock::now();
-        const PropertyCookie check = askForValues32(connection, root, atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
-        const PropertyCookie listed = askForValues32(connection, root, atoms.supported, XCB_ATOM_ATOM, 4096);
+        const PropertyCookie check = askForValues32(connection, root, atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
+        const PropertyCookie listed = askForValues32(connection, root, atoms[Atom::Supported], XCB_ATOM_ATOM, 4096);
         const std::vector<std::uint32_t> checkWindow = values32(connection, check);
         roundTrip = std::chrono::steady_clock::now() - asked;
         const std::vector<std::uint32_t> supported = values32(connection, listed);
         if (checkWindow.empty())
             return std::nullopt;
         const PropertyCookie itself =
-            askForValues32(connection, checkWindow[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW, 1);
+            askForValues32(connection, checkWindow[0], atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const PropertyCookie name =
-            xcb_get_property(connection, 0, checkWindow[0], atoms.name, XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
+            xcb_get_property(connection, 0, checkWindow[0], atoms[Atom::WmName], XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
         requestFrameExtents(window);
         const PropertyCookie extents = askForExtents(window);
         ewmh = values32(connection, itself) == checkWindow;
-        answerTime = AnswerTime;
+        const auto inList = [&](xcb_atom_t atom) {
+            return ewmh && std::find(supported.begin(), supported.end(), atom) != supported.end();
+        };
+        extentsListed = inList(atoms[Atom::FrameExtents]);
+        bool answers = inList(atoms[Atom::RequestFrameExtents]);
         if (const auto named = Xcb::reply(xcb_get_property_reply, connection, name)) {
             const std::string_view text(static_cast<const char *>(xcb_get_property_value(named.get())),
                                         std::size_t(xcb_get_property_value_length(named.get())));
             const auto isOneOf = [&text](const auto &names) {
                 return std::find(names.begin(), names.end(), text) != names.end();
             };
-            if (isOneOf(ManagersThatAnswer))
-                answerTime = SureAnswerTime;
-            else if (isOneOf(ManagersThatNeverAnswer))
-                answerTime = std::chrono::steady_clock::duration::zero();
+            answers = answers || isOneOf(AnswerUnlisted);
+            answerAmiss = isOneOf(AnswerAmiss);
         }
-        extentsListed = ewmh && std::find(supported.begin(), supported.end(), atoms.frameExtents) != supported.end();
+        answerTime = answers && !answerAmiss ? std::chrono::steady_clock::duration(AnswerTime)
+                                             : std::chrono::steady_clock::duration::zero();
         std::optional<QMargins> answer = marginsOf(values32(connection, extents));
-        return ewmh ? answer : std::nullopt;
+        return ewmh && !answerAmiss ? answer : std::nullopt;
     }
 
     void requestFrameExtents(xcb_window_t window) const
@@ -215,7 +199,7 @@ struct X11Session
         request.response_type = XCB_CLIENT_MESSAGE;
         request.format = 32;
         request.window = window;
-        request.type = atoms.requestFrameExtents;
+        request.type = atoms[Atom::RequestFrameExtents];
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&request));
     }
@@ -224,8 +208,8 @@ struct X11Session
     // Qt reads every event of its connection on a thread of its own. A
     // manager that answers does so within a millisecond or two of the
     // question reaching the server, and the answer takes a round trip to
-    // come back: the wait is a few milliseconds and two round trips, or as
-    // long as a manager that always answers takes.
+    // come back: the wait ends with the answer, and lasts two round trips
+    // and AnswerTime at most.
     std::optional<QMargins> awaitExtents(xcb_window_t window) const
     {
         if (answerTime == std::chrono::steady_clock::duration::zero())
@@ -242,15 +226,25 @@ struct X11Session
 
 namespace {
 
-// The gravity the window manager reads the window's positions with (ICCCM
-// 4.1.2.3), in the size hints that Qt has written.
-void setGravity(xcb_connection_t *connection, xcb_window_t window, xcb_gravity_t gravity)
+// The hints that the window manager reads as it maps the window (ICCCM
+// 4.1.2.3), rewritten over Qt's: the window's own top-left in device pixels
+// and the gravity that the manager must read it with. A window whose size is
+// fixed carries no resize increment: Qt writes one at a scale factor, with a
+// base that does not match the window's size, and a manager that honours it
+// (mwm) makes the window a pixel larger.
+void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gravity_t gravity,
+                       std::optional<QPoint> topLeft = std::nullopt)
 {
     xcb_size_hints_t hints{};
     if (!xcb_icccm_get_wm_normal_hints_reply(connection, xcb_icccm_get_wm_normal_hints(connection, window), &hints,
                                              nullptr))
         hints = xcb_size_hints_t{};
     xcb_icccm_size_hints_set_win_gravity(&hints, gravity);
+    if (topLeft)
+        xcb_icccm_size_hints_set_position(&hints, 1, topLeft->x(), topLeft->y());
+    const std::uint32_t fixed = XCB_ICCCM_SIZE_HINT_P_MIN_SIZE | XCB_ICCCM_SIZE_HINT_P_MAX_SIZE;
+    if ((hints.flags & fixed) == fixed && hints.min_width == hints.max_width && hints.min_height == hints.max_height)
+        hints.flags &= ~std::uint32_t(XCB_ICCCM_SIZE_HINT_P_RESIZE_INC | XCB_ICCCM_SIZE_HINT_BASE_SIZE);
     xcb_icccm_set_wm_normal_hints(connection, window, &hints);
 }
 
@@ -265,17 +259,18 @@ void setGravity(xcb_connection_t *connection, xcb_window_t window, xcb_gravity_t
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    // `requested`: where the window asked its own top-left to be, in device
-    // pixels, when it did (rather than its frame's).
+    // `aimedCentre`: where the frame's centre is meant to be; `requested`:
+    // where the window asked its own top-left to be, when it did (rather
+    // than its frame's); both in device pixels.
     // `frameKnown`: the manager told the frame before the map; its extents
     // and the window's own place then tell where the frame is.
-    FramePlacement(QWidget *window, std::shared_ptr<const X11Session> x11, const QRectF &aimedFrame,
+    FramePlacement(QWidget *window, std::shared_ptr<const X11Session> x11, const QPointF &aimedCentre,
                    std::optional<QPoint> requested, bool frameKnown)
         : QObject(window),
           m_window(window),
           m_x11(std::move(x11)),
           m_id(xcb_window_t(window->winId())),
-          m_aimedCentre(aimedFrame.center() * window->devicePixelRatioF()),
+          m_aimedCentre(aimedCentre),
           m_requested(requested),
           m_holderNeeded(!frameKnown || !m_x11->extentsListed)
     {
@@ -296,7 +291,7 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_PROPERTY_NOTIFY: {
             const auto *changed = static_cast<const xcb_property_notify_event_t *>(message);
-            if (changed->window == m_id && changed->atom == m_x11->atoms.frameExtents)
+            if (changed->window == m_id && changed->atom == m_x11->atoms[Atom::FrameExtents])
                 place();
             break;
         }
@@ -338,7 +333,7 @@ private:
     {
         bool viewable = false;
         QRect window;              // the window's own area on the screen
-        std::optional<QRect> holder; // the top-level window that holds it, border included, where needed
+        std::optional<QRect> holder; // the top-level window that holds it, or the window itself, border included
         bool reparented = false;     // a window manager holds it
         std::optional<QMargins> extents;
     };
@@ -364,6 +359,13 @@ private:
         seen.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         seen.reparented = tree->parent != tree->root;
         seen.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        // A manager that frames no window (dwm, cwm) may give the window an
+        // X border of its own instead: that is its whole frame, there as
+        // soon as the window is mapped.
+        if (!seen.reparented) {
+            const int border = geometry->border_width;
+            seen.holder = seen.window.marginsAdded(QMargins(border, border, border, border));
+        }
         // Up to the window just below the root; its geometry is asked for
         // with its tree, as it is the holder unless it has a parent of its own.
         xcb_window_t topLevel = m_id;
@@ -397,11 +399,17 @@ private:
             FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder);
         if (!framed)
             return;
+        const QPoint offset = framed->window.topLeft() - framed->frame.topLeft();
         if (m_state == State::Moving) {
             // The move is done once the window, or a manager that took the
-            // position for the frame's, is where it was sent.
+            // position for the frame's, is where it was sent, and the frame
+            // has come with the window: a manager that moves the window
+            // before its frame (openbox) shows for a moment a frame that
+            // is neither where it was nor where it goes.
+            // Nor is it done before the window has left where it was.
             const auto at = [&](const QPoint &point) { return (point - m_target).manhattanLength() <= 1; };
-            if (!at(framed->window.topLeft()) && !at(framed->frame.topLeft()))
+            if (framed->window.topLeft() == m_windowAtMove || offset != m_offsetAtMove
+                || (!at(framed->window.topLeft()) && !at(framed->frame.topLeft())))
                 return;
             m_requested = m_target;
         }
@@ -411,6 +419,8 @@ private:
             return;
         }
         m_target = *target;
+        m_offsetAtMove = offset;
+        m_windowAtMove = framed->window.topLeft();
         m_state = State::Moving;
         ++m_moves;
         moveTo(*target);
@@ -426,7 +436,7 @@ private:
     void moveTo(const QPoint &topLeft)
     {
         xcb_connection_t *connection = m_x11->connection;
-        setGravity(connection, m_id, XCB_GRAVITY_STATIC);
+        setPlacementHints(connection, m_id, XCB_GRAVITY_STATIC);
         const std::uint32_t position[] = {std::uint32_t(topLeft.x()), std::uint32_t(topLeft.y())};
         xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
         xcb_flush(connection);
@@ -485,6 +495,8 @@ private:
     bool m_mapHeld = false;
     bool m_exposureHeld = false;
     QPoint m_target; // of a move, in device pixels
+    QPoint m_offsetAtMove; // of the window in its frame, as the move was sent
+    QPoint m_windowAtMove; // where the window was then
     QTimer m_patience; // for the manager, once the window is exposed or moved
 };
 
@@ -506,17 +518,53 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
     m_session->takeAtoms();
     if (!m_session->managed)
         return std::nullopt;
+    // The native window is made on the screen the window opens on, not on
+    // the one its design position happens to fall on: Qt gives a new
+    // native window the screen its position is on, whatever screen was set.
+    if (QScreen *primary = QGuiApplication::primaryScreen()) {
+        window.setScreen(primary);
+        window.move(primary->geometry().topLeft());
+    }
     const auto id = xcb_window_t(window.winId());
     std::optional<QMargins> extents = m_session->askManager(id);
     if (!m_session->ewmh)
         return std::nullopt;
     if (!extents)
         extents = m_session->awaitExtents(id);
-    m_frameKnown = extents.has_value();
+    m_extents = extents;
     if (!extents)
         return std::nullopt;
     return logicalMargins(*extents, window.devicePixelRatioF());
 }
+
+namespace {
+
+// Qt keeps a screen's top-left as it is in device pixels and scales only
+// what lies beyond it: a logical point of `screen` in the X server's own
+// pixels.
+QPointF devicePoint(const QScreen *screen, const QPointF &logical, qreal ratio)
+{
+    const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+    return (logical - origin) * ratio + origin;
+}
+
+// Qt's own grabs of the server are skipped under a debugger, where a
+// breakpoint inside one would freeze the whole desktop, and where the user
+// asks it to (QT_XCB_NO_GRAB_SERVER): so is this one.
+bool mayGrabServer()
+{
+    if (qEnvironmentVariableIsSet("QT_XCB_NO_GRAB_SERVER"))
+        return false;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed().toInt() == 0;
+    return true;
+}
+
+} // namespace
 
 void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
 {
@@ -528,36 +576,50 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     xcb_connection_t *connection = m_session->connection;
     const auto id = xcb_window_t(window.winId());
     const qreal ratio = window.devicePixelRatioF();
-    // An answer that came late, but before the show: the frame is placed as
-    // if it had been known, unseen.
-    const std::optional<QMargins> lateExtents =
-        m_frameKnown || !m_session->ewmh ? std::nullopt : m_session->frameExtents(id);
-    if (lateExtents) {
-        const QSizeF frame = QSizeF(window.size()).grownBy(logicalMargins(*lateExtents, ratio));
-        const QPointF topLeft = aimedFrame.center() - QPointF(frame.width(), frame.height()) / 2;
-        window.windowHandle()->setFramePosition(topLeft.toPoint());
-    }
-    // Where the frame is known, the window asks for its frame's top-left;
-    // otherwise for its own, as if it had no frame.
-    std::optional<QPoint> requested;
-    if (!lateExtents)
-        window.windowHandle()->setFramePosition(aimedFrame.topLeft().toPoint());
-    if (m_frameKnown || !m_session->ewmh || lateExtents) {
-        window.show();
+    const QScreen *screen = window.screen();
+    const QPointF aimedCentre = devicePoint(screen, aimedFrame.center(), ratio);
+    // An answer that came late, but before the show, counts as one on time:
+    // the window's own top-left is reckoned from the frame it tells.
+    const bool late = !m_extents && m_session->ewmh && !m_session->answerAmiss;
+    const std::optional<QMargins> extents = late ? m_session->frameExtents(id) : m_extents;
+    // The window says where it is to stand, in device pixels, and how to
+    // read that: as the frame's top-left where the frame is known (gravity
+    // NorthWest, which i3 takes whatever the gravity), or as the window's
+    // own place, its frame to be centred on its centre (gravity Center).
+    // Qt writes gravities of its own, which differ from one version to
+    // another, and asks for positions in logical pixels, which at a scale
+    // factor miss device pixels.
+    QPoint position;
+    if (extents && !late) {
+        position = devicePoint(screen, aimedFrame.topLeft(), ratio).toPoint();
+    } else if (extents) {
+        const QSizeF frame = QSizeF(QSize(window.size()) * ratio).grownBy(QMarginsF(*extents));
+        position = (aimedCentre - QPointF(frame.width(), frame.height()) / 2).toPoint();
     } else {
-        requested = (aimedFrame.topLeft() * ratio).toPoint();
-        xcb_grab_server(connection);
-        window.show();
-        // The frame's centre where the window's centre is when it is mapped.
-        // Qt writes the size hints as it maps the window, with a gravity of
-        // its own, so this is written after Qt's, while the server is held,
-        // before the manager can read them.
-        setGravity(connection, id, XCB_GRAVITY_CENTER);
-        xcb_ungrab_server(connection);
-        xcb_flush(connection);
+        position = devicePoint(screen, aimedFrame.topLeft(), ratio).toPoint();
     }
+    const xcb_gravity_t gravity = extents ? XCB_GRAVITY_NORTH_WEST : XCB_GRAVITY_CENTER;
+    // Qt has moved the widget in logical pixels, which at a scale factor
+    // miss device pixels, and moves its X window there as it shows it: it
+    // does so now, and the X window is then sent to the device pixel
+    // itself, before it is mapped, so that the manager finds it there.
+    window.windowHandle()->setGeometry(window.geometry());
+    const std::uint32_t sent[] = {std::uint32_t(position.x()), std::uint32_t(position.y())};
+    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, sent);
+    // Qt writes the size hints as it maps the window: these are written
+    // after Qt's, while the server is held, before the manager can read them.
+    const bool grab = mayGrabServer();
+    if (grab)
+        xcb_grab_server(connection);
+    window.show();
+    setPlacementHints(connection, id, gravity, position);
+    if (grab)
+        xcb_ungrab_server(connection);
+    xcb_flush(connection);
     // Whichever way it went, the frame is looked at once it is there: the
     // extents a manager gives are whole device pixels, which at a scale
     // factor are no whole number of the window's pixels.
-    new FramePlacement(&window, m_session, aimedFrame, requested, m_frameKnown || lateExtents);
+    // Where the frame was not known, the window asked for its own top-left.
+    new FramePlacement(&window, m_session, aimedCentre, extents ? std::nullopt : std::optional(position),
+                       extents.has_value());
 }

@@ -20,16 +20,18 @@ public:
     X11Frame();
     ~X11Frame() override;
 
-    // Makes the window's X window and, where a window manager announces
-    // itself (EWMH), asks it what frame it will add, and waits for the answer
-    // as long as a manager that answers takes over this display's link: a few
-    // milliseconds and a few of the display's round trips. None without an
-    // answer by then, or where the program does not run on X.
+    // Makes the window's X window, on the primary screen, and, where a
+    // window manager announces itself (EWMH), asks it what frame it will
+    // add. A manager that lists the request (_NET_REQUEST_FRAME_EXTENTS) is
+    // waited for until it answers, at most two of the display's round trips
+    // and a quarter of a second; one that does not is not waited for. None
+    // without an answer by then, or where the program does not run on X.
     std::optional<QMarginsF> expectedMargins(QWidget &window) override;
 
     // Shows the window so that the frame the window manager adds is centred
-    // where `aimedFrame` is. Where the frame was not known beforehand the
-    // window manager is asked to centre the frame on the window's centre.
+    // where `aimedFrame` is. Where the frame is known (told before the load,
+    // or late but before the show) the manager is sent the frame's top-left;
+    // otherwise it is asked to centre the frame on the window's centre.
     // Whichever way, once the frame is there the window is moved if the
     // frame's centre is more than a pixel off, at most twice, and it is not
     // painted before it is in place. Nothing moves after that first
@@ -38,7 +40,7 @@ public:
 
 private:
     std::shared_ptr<X11Session> m_session;
-    bool m_frameKnown = false;
+    std::optional<QMargins> m_extents; // the frame the manager told before the load, device pixels
 };
 
 #endif

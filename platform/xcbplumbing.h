@@ -2,10 +2,12 @@
 #ifndef XCBPLUMBING_H
 #define XCBPLUMBING_H
 
-// The X11 plumbing that the program, its tests and its benchmarks share: the
-// replies xcb hands over, which the caller must free, atoms by name, and
-// properties of 32-bit values. Plain xcb, so that the small X programs of the
-// tests can use it without Qt.
+// The X11 plumbing of the program: the replies xcb hands over, which the
+// caller must free, a table of atoms asked for in one batch, and properties
+// of 32-bit values asked for now and read later, so that questions that do
+// not depend on one another cost one round trip together. Plain xcb, so that
+// the small X programs of the tests can build on it without Qt
+// (testsupport/xcbtools.h).
 #include <xcb/xcb.h>
 
 #include <array>
@@ -14,7 +16,6 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace Xcb {
@@ -38,45 +39,54 @@ auto reply(ReplyFunction replyOf, xcb_connection_t *connection, Cookie cookie)
     return Reply<Answer>(replyOf(connection, cookie, nullptr));
 }
 
-// The atoms of `names`, asked for together in one round trip. With
+// The atoms of a table of names, asked for together when made, and taken
+// when first needed: `atoms[i]` is the atom of `names[i]`. With
 // `onlyIfExists`, a name the server does not know yet gives XCB_ATOM_NONE
 // rather than a new atom.
 template<std::size_t N>
-std::array<xcb_atom_t, N> atoms(xcb_connection_t *connection, const std::array<const char *, N> &names,
-                                bool onlyIfExists = false)
+class AtomTable
 {
-    std::array<xcb_intern_atom_cookie_t, N> cookies{};
-    for (std::size_t i = 0; i < N; ++i)
-        cookies[i] = xcb_intern_atom(connection, onlyIfExists, std::uint16_t(std::strlen(names[i])), names[i]);
-    std::array<xcb_atom_t, N> found{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const auto answer = reply(xcb_intern_atom_reply, connection, cookies[i]);
-        found[i] = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
+public:
+    AtomTable() = default;
+
+    AtomTable(xcb_connection_t *connection, const std::array<const char *, N> &names, bool onlyIfExists = false)
+        : m_connection(connection)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            m_cookies[i] = xcb_intern_atom(connection, onlyIfExists, std::uint16_t(std::strlen(names[i])), names[i]);
     }
-    return found;
+
+    const std::array<xcb_atom_t, N> &atoms()
+    {
+        if (m_connection) {
+            for (std::size_t i = 0; i < N; ++i) {
+                const auto answer = reply(xcb_intern_atom_reply, m_connection, m_cookies[i]);
+                m_atoms[i] = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
+            }
+            m_connection = nullptr;
+        }
+        return m_atoms;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr; // until the answers are taken
+    std::array<xcb_intern_atom_cookie_t, N> m_cookies{};
+    std::array<xcb_atom_t, N> m_atoms{};
+};
+
+// A property of up to `count` 32-bit values (CARDINAL, WINDOW, ATOM, …),
+// asked for now; values32() reads the answer.
+inline xcb_get_property_cookie_t askForValues32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
+                                                xcb_atom_t type, std::uint32_t count)
+{
+    return xcb_get_property(connection, 0, window, name, type, 0, count);
 }
 
-inline xcb_atom_t atom(xcb_connection_t *connection, const char *name, bool onlyIfExists = false)
+// The values asked for; empty where the window does not have the property
+// in that format.
+inline std::vector<std::uint32_t> values32(xcb_connection_t *connection, xcb_get_property_cookie_t asked)
 {
-    return atoms<1>(connection, {name}, onlyIfExists)[0];
-}
-
-// A property of the window, up to `bytes` of it, of any type unless `type`
-// says; empty where the window does not have it.
-inline Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_window_t window,
-                                                xcb_atom_t name, std::uint32_t bytes,
-                                                xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY)
-{
-    return reply(xcb_get_property_reply, connection,
-                 xcb_get_property(connection, 0, window, name, type, 0, (bytes + 3) / 4));
-}
-
-// A property of up to `count` 32-bit values (CARDINAL, WINDOW, ATOM, …);
-// empty where the window does not have it in that format.
-inline std::vector<std::uint32_t> values32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
-                                           xcb_atom_t type, std::uint32_t count)
-{
-    const Reply<xcb_get_property_reply_t> answer = property(connection, window, name, 4 * count, type);
+    const auto answer = reply(xcb_get_property_reply, connection, asked);
     if (!answer || answer->format != 32)
         return {};
     const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(answer.get()));
@@ -90,18 +100,6 @@ inline xcb_window_t root(xcb_connection_t *connection, int number = 0)
         if (number == 0)
             return roots.data->root;
     return XCB_WINDOW_NONE;
-}
-
-// The colour of one pixel of `drawable`, as 0xRRGGBB on a 24-bit screen;
-// 0xFFFFFFFF where it cannot be read.
-inline std::uint32_t pixel(xcb_connection_t *connection, xcb_drawable_t drawable, std::int16_t x, std::int16_t y)
-{
-    const auto image =
-        reply(xcb_get_image_reply, connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, 1, 1, ~0u));
-    if (!image || xcb_get_image_data_length(image.get()) < 4)
-        return 0xFFFFFFFF;
-    const std::uint8_t *data = xcb_get_image_data(image.get());
-    return std::uint32_t(data[2]) << 16 | std::uint32_t(data[1]) << 8 | data[0];
 }
 
 } // namespace Xcb

@@ -6,7 +6,7 @@
 //
 //   dockpanel HEIGHT        (DISPLAY names the X server)
 
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 
 #include <xcb/xcb.h>
 

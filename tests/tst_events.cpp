@@ -98,6 +98,22 @@ private:
     std::optional<QMarginsF> m_margins;
 };
 
+// A frame drawn at each monitor's own resolution: below `monitorTop` its
+// borders are twice as wide.
+class FrameOfEachMonitor : public KnownFrame
+{
+public:
+    FrameOfEachMonitor(QMarginsF margins, int monitorTop) : KnownFrame(margins), m_monitorTop(monitorTop) {}
+
+    QMarginsF marginsWhereItStands(const QWidget &window, const QMarginsF &told) const override
+    {
+        return window.pos().y() >= m_monitorTop ? told * 2 : told;
+    }
+
+private:
+    int m_monitorTop;
+};
+
 } // namespace
 
 class TestEvents : public QObject
@@ -245,6 +261,26 @@ private slots:
         QCOMPARE(placeWhenScreenRead.size(), 2);
         QCOMPARE(placeWhenScreenRead[0], before);
         QCOMPARE(placeWhenScreenRead[1], QPoint(before.x(), int(aimedFrame.top())));
+    }
+
+    // Form_Load reads the window's outer width once the top is set: where
+    // the frame differs from one monitor to another, the width is that of
+    // the frame the window has at its new top. The window stands at the
+    // layout's 119,129 at first, above the second monitor's top at 200.
+    void loadReadsTheWidthWhereTheTopPutTheWindow()
+    {
+        auto frame = std::make_unique<FrameOfEachMonitor>(QMarginsF(4, 20, 4, 4), 200);
+        KnownFrame *known = frame.get();
+        const std::shared_ptr<NumAleat> window =
+            NumAleat::make({.screens = [] { return std::optional(QRect(0, 0, 800, 800)); }, .frame = std::move(frame)});
+        QVERIFY(window->pos().y() < 200);
+
+        NumAleat::loadThenShow(window);
+        QTRY_VERIFY(known->shownAt.has_value());
+
+        // The height read where the window stood: 142 + 24, so the top is
+        // 400 - 83 = 317, below 200; the width read there: 384 + 16.
+        QCOMPARE(known->shownAt->topLeft(), QPointF(200, 317));
     }
 
     // Positions are reckoned in Qt's logical pixels, 15 twips each at every

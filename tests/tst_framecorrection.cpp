@@ -106,6 +106,12 @@ private slots:
             << std::optional(QPoint(206, 317));
         QTest::newRow("mwm at 1.5") << 1.5 << QRect(322, 537, 576, 213) << QRect(312, 500, 596, 259)
                                     << std::optional(QPoint(312, 500)) << std::optional(QPoint(302, 471));
+        // dwm and cwm give the window a border of its own, 1 px, and leave
+        // its outer corner where the window was sent: a pixel off, but
+        // nothing was centred, and it is moved.
+        QTest::newRow("dwm: the window's own border")
+            << 1.0 << QRect(209, 330, 384, 142) << QRect(208, 329, 386, 144) << std::optional(QPoint(208, 329))
+            << std::optional(QPoint(207, 328));
         // The frame off, but not where the window asked to be: the window is
         // moved by what the frame is off.
         QTest::newRow("a frame elsewhere than asked") << 1.0 << QRect(215, 368, 384, 142) << QRect(208, 344, 398, 173)

@@ -4,7 +4,7 @@
 // mouse and key events (xdotool) and looked at through screenshots of the
 // whole screen (ImageMagick).
 #include "clientrects.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // Xvfb server of its own: where the frame that the manager puts around the
 // window ends up, watched from the moment the window is mapped.
 #include "slowlink.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QScopeGuard>
@@ -27,6 +27,11 @@ using namespace std::chrono_literals;
 // manager that frames it late (KWin sets the frame's extents a few
 // milliseconds after the map) and for a move that would follow.
 constexpr int WatchAfterPaint = 600;
+// The window's own size, in logical pixels.
+constexpr QSize ClientSize(384, 142);
+// A manager that answers the question about the frame this late, in
+// milliseconds, is still waited for.
+constexpr int AnsweredInTime = 100;
 
 // What the X server shows of the window at one moment, in device pixels.
 struct Sample
@@ -70,7 +75,9 @@ public:
     }
 
     // `extentsAreSet`: the window manager sets _NET_FRAME_EXTENTS on the
-    // windows it frames (every one here but twm, mwm and pekwm).
+    // windows it frames (every one here but twm, mwm, pekwm, dwm and cwm).
+    // Where it frames none (dwm, cwm), the window's own X border, which the
+    // manager sets, is the frame.
     std::optional<Sample> sample(xcb_window_t window, bool extentsAreSet)
     {
         const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
@@ -101,6 +108,11 @@ public:
             const int border = outer->border_width;
             holder = QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
             sample.holder = child;
+            sample.holderArea = holder;
+        }
+        if (!holder && geometry->border_width > 0) {
+            const int border = geometry->border_width;
+            holder = sample.window.marginsAdded(QMargins(border, border, border, border));
             sample.holderArea = holder;
         }
         const std::vector<std::uint32_t> margins =
@@ -177,6 +189,7 @@ private slots:
         QTest::addColumn<QRect>("primary"); // the primary monitor, when not the whole screen
         QTest::addColumn<int>("taskBar"); // the height of a bar along the top, if any
         QTest::addColumn<double>("linkDelay"); // milliseconds each way between the program and the server
+        QTest::addColumn<int>("heldStill"); // milliseconds the manager is held still as the program starts
         const struct
         {
             const char *name;
@@ -191,6 +204,8 @@ private slots:
             {"openbox", "openbox", WindowManagerKind::Openbox},
             {"mwm, no EWMH", "mwm", WindowManagerKind::Mwm},
             {"pekwm", "pekwm", WindowManagerKind::Pekwm},
+            {"dwm, the window floating", "dwm", WindowManagerKind::Dwm},
+            {"cwm", "cwm", WindowManagerKind::Cwm},
         };
         // CTest runs the table in parts at once, a few managers each; run by
         // hand, without the variable, it is whole.
@@ -206,33 +221,56 @@ private slots:
         for (const auto &[name, key, manager] : managers) {
             if (!wanted(manager))
                 continue;
-            QTest::addRow("%s, 1024 x 768", name) << manager << screen << QStringLiteral("1") << QRect() << 0 << 0.0;
+            QTest::addRow("%s, 1024 x 768", name) << manager << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << 0;
             QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect() << 0
-                                                  << 0.0;
+                                                  << 0.0 << 0;
             QTest::addRow("%s, 1024 x 768, scale 1.5", name)
-                << manager << screen << QStringLiteral("1.5") << QRect() << 0 << 0.0;
+                << manager << screen << QStringLiteral("1.5") << QRect() << 0 << 0.0 << 0;
+            // dwm (6.4, 6.5) reads a move of a floating window from the
+            // top-left of the monitor it stands on: off the origin it puts
+            // the window 132 px low, and no move can centre it.
+            if (manager == WindowManagerKind::Dwm)
+                continue;
             // The primary monitor, 1024 x 768, stands at 800,132, right of another.
+            const QRect offTheOrigin(800, 132, 1024, 768);
             QTest::addRow("%s, primary monitor off the origin", name)
-                << manager << QSize(1824, 900) << QStringLiteral("1") << QRect(800, 132, 1024, 768) << 0 << 0.0;
+                << manager << QSize(1824, 900) << QStringLiteral("1") << offTheOrigin << 0 << 0.0 << 0;
+            // Qt keeps each screen's top-left in device pixels and scales
+            // what lies beyond it.
+            QTest::addRow("%s, scale 1.5, primary monitor off the origin", name)
+                << manager << QSize(1824, 900) << QStringLiteral("1.5") << offTheOrigin << 0 << 0.0 << 0;
         }
         // The centre is the whole screen's, task bars included: not that of
         // the work area the window manager leaves beside a bar.
         if (wanted(WindowManagerKind::Openbox))
             QTest::addRow("openbox, a task bar of 60 pixels along the top")
-                << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
+                << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 60 << 0.0 << 0;
         if (wanted(WindowManagerKind::KWin))
             QTest::addRow("KWin with Breeze, a task bar of 60 pixels along the top")
-                << WindowManagerKind::KWin << screen << QStringLiteral("1") << QRect() << 60 << 0.0;
+                << WindowManagerKind::KWin << screen << QStringLiteral("1") << QRect() << 60 << 0.0 << 0;
         // The two managers that answer the question about the frame, but do
         // not follow the window's gravity when they map it.
         for (const double delay : {2.0, 5.0, 20.0}) {
             if (wanted(WindowManagerKind::Openbox))
                 QTest::addRow("openbox, %g ms each way", delay)
-                    << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << delay;
+                    << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << delay << 0;
             if (wanted(WindowManagerKind::I3))
                 QTest::addRow("i3, %g ms each way", delay)
-                    << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << delay;
+                    << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << delay << 0;
         }
+        // A manager that answers late, as one on a loaded machine does. A
+        // tenth of a second late, it is still waited for (openbox lists the
+        // question, i3 answers it unlisted), and the frame is known before
+        // the map; half a second or a second late, its answer comes while
+        // the window is being shown, or after.
+        for (const int held : {AnsweredInTime, 500, 1000}) {
+            if (wanted(WindowManagerKind::Openbox))
+                QTest::addRow("openbox, held still %d ms at the start", held)
+                    << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << held;
+        }
+        if (wanted(WindowManagerKind::I3))
+            QTest::addRow("i3, held still %d ms at the start", AnsweredInTime)
+                << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << AnsweredInTime;
     }
 
     void centredFromTheFirstPaint()
@@ -243,6 +281,7 @@ private slots:
         QFETCH(QRect, primary);
         QFETCH(int, taskBar);
         QFETCH(double, linkDelay);
+        QFETCH(int, heldStill);
         const XServer server(screen);
         QVERIFY(server.isRunning());
         if (primary.isValid()) {
@@ -265,9 +304,12 @@ private slots:
             QVERIFY2(bar.waitForReadyRead(StartTimeout) && bar.readAll().startsWith("mapped"), "the bar was not mapped");
         }
         XWindowManager windowManager(server, manager);
-        // Every one here but twm, mwm and pekwm sets _NET_FRAME_EXTENTS.
+        // Every one here but twm, mwm, pekwm, dwm and cwm sets _NET_FRAME_EXTENTS.
         const bool extentsAreSet = manager != WindowManagerKind::Twm && manager != WindowManagerKind::Mwm
-            && manager != WindowManagerKind::Pekwm;
+            && manager != WindowManagerKind::Pekwm && manager != WindowManagerKind::Dwm
+            && manager != WindowManagerKind::Cwm;
+        // dwm and cwm put no window of their own around the window.
+        const bool reparents = manager != WindowManagerKind::Dwm && manager != WindowManagerKind::Cwm;
         QVERIFY2(windowManager.isRunning(), "the window manager did not start");
         if (taskBar > 0) {
             // Once the manager has taken the bar off its work area: x, y, width, height.
@@ -289,7 +331,13 @@ private slots:
         }
         QProcessEnvironment environment = link ? link->environment() : server.environment();
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        if (heldStill > 0)
+            windowManager.holdStill();
         Program program(server, QStringLiteral(NUMALEAT_BINARY), environment, {}, false);
+        if (heldStill > 0) {
+            QThread::msleep(heldStill);
+            windowManager.resume();
+        }
         const xcb_window_t window = watcher.awaitWindow();
         QVERIFY2(window != XCB_WINDOW_NONE, "the window was never mapped");
 
@@ -321,8 +369,12 @@ private slots:
         // window; where the manager neither tells the frame nor follows the
         // window's gravity (twm, mwm, pekwm) the frame is known only once it
         // is there, and the window is moved, before its first paint.
+        // dwm and cwm add a border to the window where it stands, without
+        // moving it; and a manager held still while the program starts
+        // answers after the window has asked to be mapped.
         const bool frameKnowable = manager != WindowManagerKind::KWin && manager != WindowManagerKind::Twm
-            && manager != WindowManagerKind::Mwm && manager != WindowManagerKind::Pekwm;
+            && manager != WindowManagerKind::Mwm && manager != WindowManagerKind::Pekwm
+            && manager != WindowManagerKind::Dwm && manager != WindowManagerKind::Cwm && heldStill <= AnsweredInTime;
         const auto firstFramed = !frameKnowable ? samples.end() :
             std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.holderArea; });
         for (auto later = firstFramed; later != samples.end(); ++later)
@@ -340,6 +392,9 @@ private slots:
               frame.y(), frame.width(), frame.height(), placed.window.width(), placed.window.height(),
               centreOf(frame).x() - centreOf(primary).x(), centreOf(frame).y() - centreOf(primary).y());
         QVERIFY2(frame.height() > placed.window.height(), "no frame around the window");
+        // The window keeps its own size: a manager that honours a resize
+        // increment (mwm) would make it a pixel taller at 1.5.
+        QCOMPARE(placed.window.size(), (QSizeF(ClientSize) * scale.toDouble()).toSize());
         QVERIFY(std::abs(centreOf(frame).x() - centreOf(primary).x()) <= 1);
         QVERIFY(std::abs(centreOf(frame).y() - centreOf(primary).y()) <= 1);
 
@@ -362,7 +417,7 @@ private slots:
             : centreOf(frame);
         std::optional<Sample> adopted;
         const auto inPlace = [&] {
-            return adopted && adopted->frame && adopted->holder != XCB_WINDOW_NONE
+            return adopted && adopted->frame && (adopted->holder != XCB_WINDOW_NONE || !reparents)
                 && std::abs(centreOf(*adopted->frame).x() - frameCentreAfterRestart.x()) <= 1
                 && std::abs(centreOf(*adopted->frame).y() - frameCentreAfterRestart.y()) <= 1;
         };
@@ -370,7 +425,7 @@ private slots:
             adopted = watcher.sample(window, extentsAreSet);
             return inPlace();
         });
-        QVERIFY2(adopted && adopted->frame && adopted->holder != XCB_WINDOW_NONE,
+        QVERIFY2(adopted && adopted->frame && (adopted->holder != XCB_WINDOW_NONE || !reparents),
                  "the new window manager did not frame the window");
         const QRect again = *adopted->frame;
         qInfo("after the restart: frame at %d,%d, %dx%d", again.x(), again.y(), again.width(), again.height());

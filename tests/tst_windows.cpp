@@ -8,7 +8,7 @@
 #include "screendigits.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 #include "xsession.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 //
 //   wmdelete WINDOW-ID        (DISPLAY names the X server)
 
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 
 #include <xcb/xcb.h>
 

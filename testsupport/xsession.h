@@ -3,7 +3,7 @@
 #define XSESSION_H
 
 // Real X servers (Xvfb) for tests, with a window manager (openbox, KWin,
-// fluxbox, i3, fvwm3, twm, mwm, pekwm) or a Wayland compositor (weston) when asked, the program running on one, and the
+// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm) or a Wayland compositor (weston) when asked, the program running on one, and the
 // tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
 // (xdotool).
 #include <QDeadlineTimer>
@@ -21,11 +21,12 @@
 #include <QThread>
 
 #include "testprocesses.h"
-#include "xcbplumbing.h"
+#include "xcbtools.h"
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -151,6 +152,7 @@ public:
     ~RunningProcess() { TestProcesses::end(m_process, Timeout, m_ending == Ending::Asked); }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
@@ -172,6 +174,7 @@ public:
     }
 
     bool isRunning() const { return m_process.isRunning(); }
+    qint64 processId() const { return m_process.processId(); }
     QString home() const { return m_home.path(); }
 
 private:
@@ -287,7 +290,7 @@ bool waitWithBackOff(int timeout, Condition condition)
 }
 
 // The X window managers of the desktops the program meets.
-enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm };
+enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm, Dwm, Cwm };
 
 // A window manager managing one server, once it is ready: once it holds the
 // redirection of the root window's substructure and reads its events.
@@ -319,6 +322,22 @@ public:
         start();
         return isRunning();
     }
+
+    // Holds the manager still (SIGSTOP), as a machine whose processors are
+    // all busy may, until resume() or the end of this object.
+    void holdStill()
+    {
+        if (m_program)
+            ::kill(pid_t(m_program->processId()), SIGSTOP);
+    }
+
+    void resume()
+    {
+        if (m_program)
+            ::kill(pid_t(m_program->processId()), SIGCONT);
+    }
+
+    ~XWindowManager() { resume(); }
 
 private:
     void start()
@@ -363,6 +382,12 @@ private:
             break;
         case WindowManagerKind::Pekwm:
             program = QStringLiteral("pekwm");
+            break;
+        case WindowManagerKind::Dwm:
+            program = QStringLiteral("dwm");
+            break;
+        case WindowManagerKind::Cwm:
+            program = QStringLiteral("cwm");
             break;
         }
         m_program.emplace(program, arguments, environment, ending, files);

@@ -185,7 +185,7 @@ QSizeF NumAleat::outerSize() const
 {
     if (isVisible())
         return frameGeometry().size();
-    return QSizeF(size()).grownBy(m_expectedMargins.value_or(QMarginsF()));
+    return QSizeF(size()).grownBy(m_frame->marginsWhereItStands(*this, m_expectedMargins.value_or(QMarginsF())));
 }
 
 QRect NumAleat::obtainScreen() const

@@ -28,6 +28,13 @@ public:
     // window's native window for that.
     virtual std::optional<QMarginsF> expectedMargins(QWidget &window);
 
+    // Each time the window's outer size is read before it is shown: the
+    // margins that the frame adds around it where it stands now, `told`
+    // being those told before the load. A frame is the same wherever the
+    // window stands, unless the platform draws it at each monitor's own
+    // resolution.
+    virtual QMarginsF marginsWhereItStands(const QWidget &window, const QMarginsF &told) const;
+
     // Shows the window so that its frame stands at `aimedFrame`, in logical
     // pixels on the desktop: where the load event put it. Until then the
     // window's moves have been its widget's own.
