@@ -38,12 +38,12 @@ constexpr auto AnswerTime = 250ms;
 constexpr auto AskAgainAfter = 250us;
 // Where a manager's deeds contradict its listing, measured on Debian 12 and
 // 13, as it names itself:
-// - i3 (4.22, 4.23) does not list the request, and answers it within 0.1 to
+// - i3 (4.22, 4.24) does not list the request, and answers it within 0.1 to
 //   5 ms, exactly: it is waited for as if it listed it.
 constexpr std::array AnswerUnlisted{"i3"};
-// - fluxbox (1.3.5, 1.3.7) lists it and answers with a guess from its theme,
-//   1,1,20,4 (left, right, top, bottom), around a frame it then draws
-//   1,1,20,1 (1.3.7): placed by the guess, its frame would stand 1.5 px off. It
+// - fluxbox lists it and answers with a guess from its theme: 1,1,20,4
+//   (left, right, top, bottom) around a frame it then draws 1,1,20,1 (1.3.7,
+//   Debian 13). Placed by the guess, its frame would stand 1.5 px off. It
 //   follows the window's gravity, which centres the frame without it: its
 //   answer is neither waited for nor used.
 constexpr std::array AnswerAmiss{"Fluxbox"};
@@ -579,7 +579,8 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     const QScreen *screen = window.screen();
     const QPointF aimedCentre = devicePoint(screen, aimedFrame.center(), ratio);
     // An answer that came late, but before the show, counts as one on time:
-    // the window's own top-left is reckoned from the frame it tells.
+    // the frame's top-left is reckoned from the frame it tells, around the
+    // aimed centre.
     const bool late = !m_extents && m_session->ewmh && !m_session->answerAmiss;
     const std::optional<QMargins> extents = late ? m_session->frameExtents(id) : m_extents;
     // The window says where it is to stand, in device pixels, and how to
@@ -589,14 +590,10 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     // Qt writes gravities of its own, which differ from one version to
     // another, and asks for positions in logical pixels, which at a scale
     // factor miss device pixels.
-    QPoint position;
-    if (extents && !late) {
-        position = devicePoint(screen, aimedFrame.topLeft(), ratio).toPoint();
-    } else if (extents) {
+    QPoint position = devicePoint(screen, aimedFrame.topLeft(), ratio).toPoint();
+    if (extents && late) {
         const QSizeF frame = QSizeF(QSize(window.size()) * ratio).grownBy(QMarginsF(*extents));
         position = (aimedCentre - QPointF(frame.width(), frame.height()) / 2).toPoint();
-    } else {
-        position = devicePoint(screen, aimedFrame.topLeft(), ratio).toPoint();
     }
     const xcb_gravity_t gravity = extents ? XCB_GRAVITY_NORTH_WEST : XCB_GRAVITY_CENTER;
     // Qt has moved the widget in logical pixels, which at a scale factor
