@@ -7,7 +7,7 @@
 // xcb program that maps its window and fills it). The runs of all of them
 // alternate, round after round, each round beginning one window further on,
 // on one Xvfb server without a window manager and on one under each of
-// openbox, KWin and fluxbox (one that does not start is left out); each ratio
+// openbox, KWin, fluxbox and dwm (one that does not start is left out); each ratio
 // is the median of the ratios to the baseline's run of the same round.
 //
 //   startupbench [--peer PROGRAM ...] PROGRAM BASELINE [RUNS]
@@ -16,6 +16,10 @@
 //                 instructions until the first paint (callgrind), no manager
 //   startupbench --slow-link SLOWLINK ... PROGRAM BASELINE [RUNS]
 //                 then also over a slow link (tests/slowlink)
+//   startupbench --copies N PROGRAM BASELINE [RUNS]
+//                 only N copies started at once under openbox, until the
+//                 last is painted, against N bare windows, and how many of
+//                 the program's stand centred
 //
 // A peer is named by its program and arguments in one word, split at spaces
 // ("wish tkwindow.tcl"); it names itself in the table by its first word.
@@ -28,6 +32,7 @@
 // window manager adds to the start, asking it about the frame included; and
 // what it adds to the bare window, which asks it nothing.
 
+#include "firstpaint.h"
 #include "pairedsamples.h"
 #include "slowlink.h"
 #include "xcbtools.h"
@@ -39,14 +44,14 @@
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/uio.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,184 +59,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// What is started, and the colour at the centre of its window once painted.
-struct Window
-{
-    QByteArray name;
-    QByteArrayList command;
-    quint32 painted; // 0xRRGGBB
-};
-
-struct Run
-{
-    double milliseconds = -1;    // wall clock, from the start to the first paint
-    double cpuMilliseconds = -1; // the process's own processor time, user and system
-    double peakMegabytes = -1;
-    double instructions = -1;    // until the first paint, when counted
-};
-
-double milliseconds(const timeval &t)
-{
-    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-}
-
-// The process's peak resident memory since it started its program, from
-// /proc: ru_maxrss also counts the memory it shared with this process between
-// its spawn and its exec, this process's own (about 10 MiB), more than a small
-// program ever takes. -1 where /proc does not tell.
-double peakResidentKilobytes(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    return -1;
-}
-
-// The instructions in a callgrind profile.
-double instructionsIn(const QString &profile)
-{
-    QFile file(profile);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine())
-        if (line.startsWith("totals:"))
-            return line.mid(7).trimmed().toDouble();
-    return -1;
-}
-
-class Starter
-{
-public:
-    // The programs are given `programEnvironment` (by default the server's):
-    // a slow link's, for one.
-    explicit Starter(const XServer &server, std::optional<QProcessEnvironment> programEnvironment = std::nullopt)
-        : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
-    {
-        QProcessEnvironment environment = programEnvironment.value_or(server.environment());
-        if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR"))) // as a desktop session has it
-            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDirectory.path());
-        for (const QString &variable : environment.toStringList())
-            m_environment.append(variable.toLocal8Bit());
-        if (!server.isRunning() || xcb_connection_has_error(m_connection))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(m_connection);
-    }
-
-    ~Starter() { xcb_disconnect(m_connection); }
-
-    bool isReady() const { return m_root != XCB_NONE; }
-
-    // Starts `window`, under callgrind when `profile` names where its profile
-    // goes, waits until the centre of its window shows the painted colour, and
-    // ends it.
-    Run startOnce(const Window &window, const QString &profile = {})
-    {
-        QByteArrayList command = window.command;
-        if (!profile.isEmpty())
-            command = QByteArrayList{"valgrind", "--quiet", "--tool=callgrind", "--callgrind-out-file=" + profile.toLocal8Bit()}
-                      + command;
-        std::vector<char *> argv, envp;
-        for (QByteArray &argument : command)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        for (QByteArray &variable : m_environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        const Clock::time_point start = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-            return {};
-
-        Run run;
-        const std::vector<xcb_window_t> mapped = waitForMap(start + std::chrono::seconds(profile.isEmpty() ? 10 : 120));
-        std::optional<Point> centre;
-        if (!mapped.empty() && (centre = waitForPaint(mapped, window.painted, start + std::chrono::seconds(120))))
-            run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        const double peakKilobytes = peakResidentKilobytes(pid);
-        kill(pid, SIGTERM);
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        if (centre)
-            waitUntilGone(*centre, window.painted, Clock::now() + std::chrono::seconds(2));
-        run.peakMegabytes = (peakKilobytes > 0 ? peakKilobytes : double(usage.ru_maxrss)) / 1024;
-        run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-        if (!profile.isEmpty())
-            run.instructions = instructionsIn(profile);
-        return run;
-    }
-
-private:
-    // Windows mapped on the root window since the last look: the program's
-    // own, or the frame a window manager put it in, and windows a manager
-    // maps of its own (KWin's, unmanaged; fluxbox's frames are unmanaged too).
-    void takeMaps(std::vector<xcb_window_t> &mapped)
-    {
-        while (const Xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
-                mapped.push_back(reinterpret_cast<const xcb_map_notify_event_t *>(event.get())->window);
-        }
-    }
-
-    std::vector<xcb_window_t> waitForMap(Clock::time_point deadline)
-    {
-        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        std::vector<xcb_window_t> mapped;
-        while (mapped.empty() && Clock::now() < deadline) {
-            poll(&descriptor, 1, 10);
-            takeMaps(mapped);
-        }
-        return mapped;
-    }
-
-    struct Point
-    {
-        qint16 x, y;
-    };
-
-    // Until the centre of one of the mapped windows shows the painted colour;
-    // a frame may still be moving into place. Where it was seen.
-    std::optional<Point> waitForPaint(std::vector<xcb_window_t> mapped, quint32 painted, Clock::time_point deadline)
-    {
-        while (Clock::now() < deadline) {
-            takeMaps(mapped);
-            for (const xcb_window_t window : mapped) {
-                const auto geometry =
-                    Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
-                const Point centre{qint16(geometry ? geometry->x + geometry->width / 2 : 0),
-                                   qint16(geometry ? geometry->y + geometry->height / 2 : 0)};
-                if (geometry && Xcb::pixel(m_connection, m_root, centre.x, centre.y) == painted)
-                    return centre;
-            }
-        }
-        return std::nullopt;
-    }
-
-    // Until the window that ended no longer shows there: a window manager may
-    // keep showing it a while (KWin fades it out), and the next window's start
-    // must not be taken for painted by its colour.
-    void waitUntilGone(Point centre, quint32 painted, Clock::time_point deadline)
-    {
-        while (Xcb::pixel(m_connection, m_root, centre.x, centre.y) == painted && Clock::now() < deadline)
-            QThread::msleep(2);
-        std::vector<xcb_window_t> leftOver;
-        takeMaps(leftOver); // what was mapped meanwhile belongs to no start
-    }
-
-    QTemporaryDir m_runtimeDirectory;
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root = XCB_NONE;
-    QByteArrayList m_environment;
-};
+using namespace FirstPaint;
 
 // The program on a server with each window manager, against the program on
 // one without, the runs alternated; and the same for the bare window, which
@@ -345,7 +173,197 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
     return true;
 }
 
-// The servers of the table: without a window manager, then under three.
+// Every window's own contents, readable whole however the windows overlap:
+// the Composite extension's automatic redirection of the root window's
+// children, asked for by hand (its version first, as it wants; its two
+// requests do not call for xcb's Composite library).
+bool redirectWindowsOffScreen(xcb_connection_t *connection, xcb_window_t root)
+{
+    static xcb_extension_t composite{"Composite", 0};
+    const auto send = [&](void *request, std::size_t size, std::uint8_t opcode, bool isVoid) {
+        iovec parts[4];
+        parts[2] = {request, size};
+        parts[3] = {nullptr, 0};
+        const xcb_protocol_request_t protocol{2, &composite, opcode, std::uint8_t(isVoid)};
+        return xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+    };
+    struct
+    {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint32_t majorVersion, minorVersion;
+    } queryVersion{0, 0, 0, 0, 4};
+    xcb_generic_error_t *error = nullptr;
+    std::free(xcb_wait_for_reply(connection, send(&queryVersion, sizeof queryVersion, 0, false), &error));
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    struct
+    {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint32_t window;
+        std::uint8_t automatic, pad[3];
+    } redirect{0, 0, 0, root, 0, {}};
+    const Xcb::Reply<xcb_generic_error_t> refused(
+        xcb_request_check(connection, {send(&redirect, sizeof redirect, 2, true)}));
+    return !refused;
+}
+
+// `copies` copies of a window started at once on a server with a window
+// manager: the time until every one has painted its own window, and how many
+// of their frames stand centred on the screen, to a pixel.
+class CopiesStarter
+{
+public:
+    explicit CopiesStarter(const XServer &server)
+        : m_server(server),
+          m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = Xcb::root(m_connection);
+        if (!redirectWindowsOffScreen(m_connection, m_root))
+            m_root = XCB_WINDOW_NONE;
+    }
+    ~CopiesStarter() { xcb_disconnect(m_connection); }
+
+    bool isReady() const { return m_root != XCB_WINDOW_NONE; }
+
+    struct Copies
+    {
+        double milliseconds = -1; // until the last was painted
+        int centred = 0;
+    };
+
+    // `named`: the window's class (its program's name).
+    Copies start(const Window &window, const QByteArray &named, int copies)
+    {
+        QProcessEnvironment environment = m_server.environment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDirectory.path());
+        std::vector<std::unique_ptr<QProcess>> processes;
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < copies; ++i) {
+            auto &process = processes.emplace_back(std::make_unique<QProcess>());
+            process->setProcessEnvironment(environment);
+            TestProcesses::start(*process, QString::fromLocal8Bit(window.command.first()),
+                                 QString::fromLocal8Bit(window.command.mid(1).join(' ')).split(u' ', Qt::SkipEmptyParts));
+        }
+        Copies result;
+        std::vector<xcb_window_t> painted;
+        const Clock::time_point deadline = start + std::chrono::seconds(120);
+        while (int(painted.size()) < copies && Clock::now() < deadline) {
+            for (const xcb_window_t found : windowsNamed(named))
+                if (std::find(painted.begin(), painted.end(), found) == painted.end()
+                    && Xcb::pixel(m_connection, found, 3, 3) == window.painted)
+                    painted.push_back(found);
+            QThread::msleep(5);
+        }
+        if (int(painted.size()) == copies)
+            result.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        for (const xcb_window_t found : painted)
+            result.centred += isCentred(found) ? 1 : 0;
+        for (auto &process : processes)
+            TestProcesses::end(*process, Timeout);
+        const Clock::time_point gone = Clock::now() + std::chrono::seconds(10);
+        while (!windowsNamed(named).empty() && Clock::now() < gone)
+            QThread::msleep(5);
+        return result;
+    }
+
+private:
+    // The viewable windows a few levels down of the class `named`.
+    std::vector<xcb_window_t> windowsNamed(const QByteArray &named, xcb_window_t window = XCB_WINDOW_NONE, int depth = 0)
+    {
+        if (window == XCB_WINDOW_NONE)
+            window = m_root;
+        std::vector<xcb_window_t> found;
+        const auto name = Xcb::property(m_connection, window, XCB_ATOM_WM_CLASS, 64);
+        if (name && xcb_get_property_value_length(name.get()) > named.size()
+            && std::memcmp(xcb_get_property_value(name.get()), named.constData(), named.size() + 1) == 0) {
+            const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, m_connection,
+                                               xcb_get_window_attributes(m_connection, window));
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                found.push_back(window);
+            return found;
+        }
+        if (depth == 3)
+            return found;
+        const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, window));
+        if (!tree)
+            return found;
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const std::vector<xcb_window_t> below = windowsNamed(named, children[i], depth + 1);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+        return found;
+    }
+
+    // The window's frame, the manager's window around it just below the
+    // root, centred to a pixel.
+    bool isCentred(xcb_window_t window)
+    {
+        xcb_window_t frame = window;
+        for (;;) {
+            const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, frame));
+            if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
+                break;
+            frame = tree->parent;
+        }
+        const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, frame));
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+        if (!geometry)
+            return false;
+        const double x = geometry->x + geometry->width / 2.0 + geometry->border_width - screen->width_in_pixels / 2.0;
+        const double y = geometry->y + geometry->height / 2.0 + geometry->border_width - screen->height_in_pixels / 2.0;
+        return std::abs(x) <= 1 && std::abs(y) <= 1;
+    }
+
+    const XServer &m_server;
+    QTemporaryDir m_runtimeDirectory;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+// `copies` copies of the program started at once under openbox, against as
+// many bare windows at once, the rounds alternated.
+bool copiesCompared(const Window &program, const Window &bareWindow, int copies, int runs)
+{
+    const XServer server(QSize(1024, 768));
+    const XWindowManager manager(server, WindowManagerKind::Openbox);
+    CopiesStarter starter(server);
+    if (!manager.isRunning() || !starter.isReady()) {
+        std::fprintf(stderr, "startupbench: no openbox, or no Composite extension, for the copies\n");
+        return false;
+    }
+    std::printf("%d copies at once under openbox, until the last is painted, against %d bare windows (%d rounds):\n",
+                copies, copies, runs);
+    starter.start(program, "numaleat", copies); // warms the caches
+    starter.start(bareWindow, "barewindow", copies);
+    PairedSamples wallClock;
+    int fewestCentred = copies;
+    for (int i = 0; i < runs; ++i) {
+        const CopiesStarter::Copies real = starter.start(program, "numaleat", copies);
+        const CopiesStarter::Copies base = starter.start(bareWindow, "barewindow", copies);
+        if (real.milliseconds < 0 || base.milliseconds < 0) {
+            std::fprintf(stderr, "startupbench: not every copy was painted\n");
+            return false;
+        }
+        wallClock.add(real.milliseconds, base.milliseconds);
+        fewestCentred = std::min(fewestCentred, real.centred);
+    }
+    std::printf("  %-16s %9.1f %11.1f   %.3f  [%.3f–%.3f]   centred: at least %d of %d in every round\n",
+                "wall clock, ms", PairedSamples::median(wallClock.real), PairedSamples::median(wallClock.baseline),
+                PairedSamples::median(wallClock.ratio), PairedSamples::quartile(wallClock.ratio, 1),
+                PairedSamples::quartile(wallClock.ratio, 3), fewestCentred, copies);
+    return true;
+}
+
+// The servers of the table: without a window manager, then under three of
+// the tests' and dwm, which never moves a window as asked.
 struct Desktop
 {
     const char *name;
@@ -357,6 +375,7 @@ const Desktop Desktops[] = {
     {"openbox", WindowManagerKind::Openbox},
     {"KWin", WindowManagerKind::KWin},
     {"fluxbox", WindowManagerKind::Fluxbox},
+    {"dwm", WindowManagerKind::Dwm},
 };
 
 // Every window of `windows` started once a round, `runs` rounds, each round
@@ -420,6 +439,11 @@ int main(int argc, char *argv[])
         slowLink = arguments[option + 1];
         arguments.remove(option, 2);
     }
+    int copies = 0;
+    if (const qsizetype option = arguments.indexOf(QStringLiteral("--copies")); option >= 0 && option + 1 < arguments.size()) {
+        copies = arguments[option + 1].toInt();
+        arguments.remove(option, 2);
+    }
     std::vector<Window> peers;
     for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--peer"))) >= 0 && option + 1 < arguments.size();) {
         const QByteArrayList command = arguments[option + 1].toLocal8Bit().split(' ');
@@ -427,7 +451,7 @@ int main(int argc, char *argv[])
         arguments.remove(option, 2);
     }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--peer PROGRAM ...] "
+        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--copies N] [--peer PROGRAM ...] "
                              "PROGRAM BASELINE [RUNS]\n");
         return EXIT_FAILURE;
     }
@@ -442,13 +466,17 @@ int main(int argc, char *argv[])
     std::vector<Window> windows{program, placedBareWindow, {"bare window, Type 1 faces", {bare, "--type1", "--placed"}, 0xEFEFEF}};
     windows.insert(windows.end(), peers.begin(), peers.end());
 
+    if (copies > 0)
+        return copiesCompared(program, placedBareWindow, copies, runs) ? EXIT_SUCCESS : EXIT_FAILURE;
+
     const bool sessionBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     std::printf("start-up until the window is first painted, %s session bus, %d rounds; ratios to the bare window "
                 "with the program's faces, median [middle half]\n",
                 sessionBus ? "with a" : "without a", runs);
     const QTemporaryDir profiles;
     for (const Desktop &desktop : Desktops) {
-        if (counting && desktop.manager)
+        const bool managed = desktop.manager.has_value();
+        if (counting && managed)
             break; // instructions do not depend on the manager; callgrind is slow
         const XServer server(QSize(1024, 768));
         std::optional<XWindowManager> manager;
@@ -474,7 +502,7 @@ int main(int argc, char *argv[])
                 continue;
             }
             printRow("wall clock", rounds->wallClock[w], "ms");
-            if (!desktop.manager) {
+            if (!managed) {
                 printRow("processor time", rounds->processor[w], "ms");
                 printRow("peak resident memory", rounds->memory[w], "MiB");
             }

@@ -11,10 +11,11 @@ namespace Startup {
 // chose (QT_QPA_PLATFORM) still wins.
 void preferX11();
 
-// Before the application is made: a scale factor in the environment that is
-// not a positive number (QT_SCALE_FACTOR, or an entry of
-// QT_SCREEN_SCALE_FACTORS), which Qt would take as it stands and fail on, is
-// set aside with a warning in French on standard error.
+// Before the application is made: a scale factor in the environment that Qt
+// would take as it stands and fail on is set aside with a warning in French on
+// standard error. That is one that is not a number, or would make the window
+// smaller than its text can be drawn or larger than X allows: QT_SCALE_FACTOR,
+// an entry of QT_SCREEN_SCALE_FACTORS, or the resolution QT_FONT_DPI.
 void ignoreBadScaleFactors();
 
 // Once the application is made: identity, French language and locale, style,

@@ -8,10 +8,12 @@
 #include "clientrects.h"
 #include "xsession.h"
 
-#include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLibraryInfo>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QVersionNumber>
 
 #include <pwd.h>
 #include <sys/socket.h>
@@ -163,27 +165,57 @@ private slots:
         QVERIFY2(!said.contains(QStringLiteral("Widgets left")), qPrintable(said));
     }
 
-    // A scale factor that is not a positive number is set aside, with a French
-    // warning; the window opens at its own size and takes keys and clicks. A
-    // positive one still applies.
+    // A scale factor that Qt would fail on is set aside, with a French
+    // warning: one that is not a number, or would make the window smaller than
+    // its text can be drawn, or larger than X allows (then Qt would cut it and
+    // no longer centre it; at the smallest it made no window at all). The
+    // window opens centred at its own size and takes keys and clicks. A
+    // factor within bounds still applies, centred too.
     void badScaleFactorIsSetAside_data()
     {
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("warning");
-        const QString number = QStringLiteral("un facteur d’échelle positif");
-        const QString list = QStringLiteral("une liste de facteurs d’échelle positifs");
-        QTest::newRow("QT_SCALE_FACTOR=-1") << "QT_SCALE_FACTOR" << "-1" << QSize(384, 142) << number;
-        QTest::newRow("QT_SCALE_FACTOR=0") << "QT_SCALE_FACTOR" << "0" << QSize(384, 142) << number;
-        QTest::newRow("QT_SCALE_FACTOR=abc") << "QT_SCALE_FACTOR" << "abc" << QSize(384, 142) << number;
-        QTest::newRow("QT_SCALE_FACTOR=inf") << "QT_SCALE_FACTOR" << "inf" << QSize(384, 142) << number;
-        QTest::newRow("QT_SCREEN_SCALE_FACTORS=-1") << "QT_SCREEN_SCALE_FACTORS" << "-1" << QSize(384, 142) << list;
-        QTest::newRow("QT_SCREEN_SCALE_FACTORS=screen=0;1")
-            << "QT_SCREEN_SCALE_FACTORS" << "screen=0;1" << QSize(384, 142) << list;
+        // Qt 6.4 draws a window scaled below 1 cut off; Qt 6.8 draws it whole.
+        const bool drawsBelowOne = QLibraryInfo::version() >= QVersionNumber(6, 8);
+        const QString number = drawsBelowOne ? QStringLiteral("un facteur d’échelle de 0,5 à 85,33")
+                                             : QStringLiteral("un facteur d’échelle de 1 à 85,33");
+        const QString list = drawsBelowOne ? QStringLiteral("une liste de facteurs d’échelle de 0,5 à 85,33")
+                                           : QStringLiteral("une liste de facteurs d’échelle de 1 à 85,33");
+        const QString dpi = QStringLiteral("une résolution de 48 à 8191 points par pouce");
+        const QSize own(384, 142);
+        QTest::newRow("QT_SCALE_FACTOR=-1") << "QT_SCALE_FACTOR" << "-1" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0") << "QT_SCALE_FACTOR" << "0" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=abc") << "QT_SCALE_FACTOR" << "abc" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=inf") << "QT_SCALE_FACTOR" << "inf" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=5e-324") << "QT_SCALE_FACTOR" << "5e-324" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1e-30") << "QT_SCALE_FACTOR" << "1e-30" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1e-5") << "QT_SCALE_FACTOR" << "1e-5" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0.001") << "QT_SCALE_FACTOR" << "0.001" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0.3") << "QT_SCALE_FACTOR" << "0.3" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0.75") << "QT_SCALE_FACTOR" << "0.75"
+                                              << (drawsBelowOne ? QSize(288, 107) : own)
+                                              << (drawsBelowOne ? QString() : number);
         QTest::newRow("QT_SCALE_FACTOR=1.5") << "QT_SCALE_FACTOR" << "1.5" << QSize(576, 213) << QString();
+        QTest::newRow("QT_SCALE_FACTOR=4, past the screen's edges")
+            << "QT_SCALE_FACTOR" << "4" << QSize(1536, 568) << QString();
+        QTest::newRow("QT_SCALE_FACTOR=85, the largest") << "QT_SCALE_FACTOR" << "85" << QSize(32640, 12070)
+                                                         << QString();
+        QTest::newRow("QT_SCALE_FACTOR=86") << "QT_SCALE_FACTOR" << "86" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1000") << "QT_SCALE_FACTOR" << "1000" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1e308") << "QT_SCALE_FACTOR" << "1e308" << own << number;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=-1") << "QT_SCREEN_SCALE_FACTORS" << "-1" << own << list;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=screen=0;1")
+            << "QT_SCREEN_SCALE_FACTORS" << "screen=0;1" << own << list;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=1e-30") << "QT_SCREEN_SCALE_FACTORS" << "1e-30" << own << list;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=1000") << "QT_SCREEN_SCALE_FACTORS" << "1000" << own << list;
         QTest::newRow("QT_SCREEN_SCALE_FACTORS=2;") << "QT_SCREEN_SCALE_FACTORS" << "2;" << QSize(768, 284)
                                                     << QString();
+        QTest::newRow("QT_FONT_DPI=192") << "QT_FONT_DPI" << "192" << QSize(768, 284) << QString();
+        QTest::newRow("QT_FONT_DPI=100000") << "QT_FONT_DPI" << "100000" << own << dpi;
+        // Below 96 Qt scales the text alone: at a tenth, no letter is left.
+        QTest::newRow("QT_FONT_DPI=10") << "QT_FONT_DPI" << "10" << own << dpi;
     }
 
     void badScaleFactorIsSetAside()
@@ -192,18 +224,31 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QSize, size);
         QFETCH(QString, warning);
-        XServer server({1024, 768});
+        const QRect screen(0, 0, 1024, 768);
+        XServer server(screen.size());
         QVERIFY(server.isRunning());
         QProcessEnvironment environment = server.environment();
         environment.insert(variable, value);
         Program program(server, QStringLiteral(NUMALEAT_BINARY), environment);
         QVERIFY2(!program.window().isEmpty(), qPrintable(program.standardError()));
-        QCOMPARE(program.geometry().size(), size);
+        const QRect window = program.geometry();
+        QCOMPARE(window.size(), size);
+        // Centred to one of the window's own pixels, as Qt places it: a
+        // scale factor's worth of the screen's.
+        const double pixel = std::max(1.0, size.width() / 384.0);
+        const QPointF offCentre = QRectF(window).center() - QRectF(screen).center();
+        QVERIFY2(qAbs(offCentre.x()) <= pixel && qAbs(offCentre.y()) <= pixel,
+                 qPrintable(QStringLiteral("%1,%2 off the screen's centre").arg(offCentre.x()).arg(offCentre.y())));
 
-        server.press({QStringLiteral("Tab"), QStringLiteral("Tab")});
-        const QPoint quitter = program.geometry().topLeft()
+        const QPoint quitter = window.topLeft()
             + QPoint(QuitterRect.center().x() * size.width() / 384, QuitterRect.center().y() * size.height() / 142);
-        server.click(quitter);
+        if (screen.contains(quitter)) {
+            server.press({QStringLiteral("Tab"), QStringLiteral("Tab")});
+            server.click(quitter);
+        } else {
+            // Off the screen: the window is closed as from its frame.
+            server.run(QStringLiteral(WMDELETE_BINARY), {program.window()});
+        }
         QCOMPARE(program.exitStatus(), 0);
         QVERIFY(!program.leftACoreFile());
         const QString said = program.standardError();
