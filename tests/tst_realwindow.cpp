@@ -516,9 +516,12 @@ private slots:
         // Screenshots take a while: the waits are bounded in time, not in tries.
         QRect client;
         QVERIFY(waitFor([&] { return (client = windowRedArea(output.screenshot())).size() == QSize(384, 142); }));
-        output.click(client.topLeft() + TirageRect.center());
+        // Weston gives the window the pointer once it has followed the X
+        // pointer there; a click that comes before draws nothing (seen on
+        // Debian 13's weston), and is made again.
         QImage shot;
         const bool drawn = waitFor([&] {
+            output.click(client.topLeft() + TirageRect.center());
             shot = output.screenshot();
             return shot.pixelColor(client.topLeft() + boxRect(5).topLeft() + QPoint(6, 6)) == Green;
         });
