@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVersionNumber>
 
@@ -398,6 +399,18 @@ private slots:
             const passwd *nobody = ::getpwnam("nobody");
             QVERIFY(nobody);
             QCOMPARE(::chown(QFile::encodeName(runtime).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            // The sanitizers' suppressions, where the build gives some, in a
+            // place nobody can read: root's clone may be in a home of its own.
+            QString sanitizerOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+            static const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
+            if (const QRegularExpressionMatch given = suppressions.match(sanitizerOptions); given.hasMatch()) {
+                const QString readable = folder.filePath(QStringLiteral("lsan.supp"));
+                QVERIFY(QFile::copy(given.captured(1), readable));
+                QVERIFY(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                             | QFileDevice::ReadOther));
+                environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                                   sanitizerOptions.replace(given.capturedStart(1), given.capturedLength(1), readable));
+            }
             program = QStringLiteral("setpriv");
             arguments = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                          QStringLiteral("--clear-groups"), copy};
