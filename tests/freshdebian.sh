@@ -146,7 +146,8 @@ keep_downloaded_packages() {
 
 # Runs a command as root inside the system.
 in_system() {
-    chroot "$root" "$@"
+    # This machine's TMPDIR names a folder the system does not have.
+    env -u TMPDIR chroot "$root" "$@"
 }
 
 # Makes a plain user with sudo in the system, as a new user of Debian is

@@ -395,16 +395,20 @@ private slots:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         QString program = copy;
         QStringList arguments;
+        const QTemporaryDir nobodysFolder(QStringLiteral("/tmp/numaleat-XXXXXX"));
         if (::geteuid() == 0) {
             const passwd *nobody = ::getpwnam("nobody");
             QVERIFY(nobody);
             QCOMPARE(::chown(QFile::encodeName(runtime).constData(), nobody->pw_uid, nobody->pw_gid), 0);
             // The sanitizers' suppressions, where the build gives some, in a
-            // place nobody can read: root's clone may be in a home of its own.
+            // place nobody can read: root's clone, and root's TMPDIR, may be
+            // in folders that only root can enter.
             QString sanitizerOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
             static const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
             if (const QRegularExpressionMatch given = suppressions.match(sanitizerOptions); given.hasMatch()) {
-                const QString readable = folder.filePath(QStringLiteral("lsan.supp"));
+                QVERIFY(nobodysFolder.isValid());
+                QVERIFY(QFile::setPermissions(nobodysFolder.path(), open));
+                const QString readable = nobodysFolder.filePath(QStringLiteral("lsan.supp"));
                 QVERIFY(QFile::copy(given.captured(1), readable));
                 QVERIFY(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::ReadGroup
                                                              | QFileDevice::ReadOther));
