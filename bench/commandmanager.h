@@ -18,7 +18,7 @@ public:
           m_program(command, arguments, server.environment(), RunningProcess::Ending::Killed)
     {
         constexpr int AnswerTimeout = 5'000;
-        m_running = waitWithBackOff(StartTimeout, [&] { return !m_program.isRunning() || m_probe.redirectionIsHeld(); })
+        m_running = waitFor([&] { return !m_program.isRunning() || m_probe.redirectionIsHeld(); })
             && m_program.isRunning();
         m_answers = m_running && m_probe.managerAnswers(AnswerTimeout);
     }

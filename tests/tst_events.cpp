@@ -10,6 +10,7 @@
 #include "scriptedsource.h"
 #include "startup.h"
 #include "twips.h"
+#include "windowlayout.h"
 #include "windowparts.h"
 
 #include <QAccessible>
@@ -417,7 +418,7 @@ private slots:
         QCOMPARE(boxTexts(window.get()), QStringList({"23", "05", "12", "33", "41", "49"}));
         QCOMPARE(source->valuesTaken(), 6);
         for (QLineEdit *box : numberBoxes(window.get()))
-            QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 255, 0));
+            QCOMPARE(box->palette().color(QPalette::Base), DrawnBoxColour);
     }
 
     void boxesAreReachedByIndexOnly_data()

@@ -5,6 +5,7 @@
 // is started, the program, and an AT-SPI client of the test's own
 // (atspiplaces.py) that asks, as a screen reader asks, and clicks at the
 // centre of "Tirage" as Orca's flat review clicks it.
+#include "sessionbus.h"
 #include "xsession.h"
 
 #include <QRegularExpression>
@@ -29,44 +30,6 @@ const QList<std::pair<QString, QRect>> Controls = {
     {QStringLiteral("Quitter"), QRect(200, 112, 49, 25)},
 };
 const QString Title = QStringLiteral("6 Numéros sur 49");
-
-// The session bus of the test's desktop, for as long as it lives, with the
-// accessibility bus started on it before the program asks for it.
-class SessionBus
-{
-public:
-    explicit SessionBus(const QProcessEnvironment &environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        TestProcesses::start(m_process, QStringLiteral("dbus-daemon"),
-                             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        // The daemon writes its address once it accepts connections.
-        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
-        }
-        m_address = QString::fromLatin1(m_process.readLine()).trimmed();
-        if (m_address.isEmpty())
-            return;
-        QProcessEnvironment onTheBus = environment;
-        onTheBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        QProcess ask;
-        ask.setProcessEnvironment(onTheBus);
-        TestProcesses::start(ask, QStringLiteral("dbus-send"),
-                             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                              QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                              QStringLiteral("org.a11y.Bus.GetAddress")});
-        m_accessibilityBus = ask.waitForFinished(StartTimeout) && ask.exitCode() == 0;
-    }
-
-    ~SessionBus() { TestProcesses::end(m_process, Timeout); }
-
-    bool isReady() const { return m_accessibilityBus; }
-    QString address() const { return m_address; }
-
-private:
-    QProcess m_process;
-    QString m_address;
-    bool m_accessibilityBus = false;
-};
 
 // What atspiplaces.py printed: the places told ("X Y WIDTH HEIGHT") by the
 // name of what stands there, and the texts that the boxes show after the
@@ -129,7 +92,7 @@ private slots:
             environment.insert(QLatin1String(variable), home.path());
         QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const SessionBus bus(environment);
-        QVERIFY2(bus.isReady(), "no accessibility bus");
+        QVERIFY2(bus.startAccessibilityBus(), "no accessibility bus");
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);

@@ -4,7 +4,7 @@
 // test's own, started from where it was installed, clicked with real mouse
 // events and keys (xdotool), looked at through screenshots (ImageMagick), and
 // uninstalled. Skipped when there is no Windows build (./setup.sh windows).
-#include "clientrects.h"
+#include "windowlayout.h"
 #include "screendigits.h"
 #include "windowsdesktop.h"
 #include "windowsresources.h"
@@ -30,7 +30,6 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("6 Numéros sur 49");
 const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
 const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
 const QString Tool = QStringLiteral(WINDOWSDESKTOP_TOOL);
@@ -39,7 +38,6 @@ const QString ProgramFile = InstallDir + QStringLiteral("\\numaleat.exe");
 const QString Uninstaller = InstallDir + QStringLiteral("\\Uninstall.exe");
 const QString UninstallKey = QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" NUMALEAT_WINDOWS_FOLDER);
 const QString StartMenuFolder = QStringLiteral("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\") + Caption;
-constexpr QSize ClientSize(384, 142);
 
 // What the installer puts in the program's folder: the program, the Qt
 // libraries and plugins it loads, the MinGW runtime, Qt's French texts, the
@@ -300,7 +298,7 @@ private slots:
         const QPoint client = window.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
         const auto boxOnScreen = [&](int i) { return boxRect(i).translated(client); };
         const auto isGreen = [&](const QImage &shot, int i) {
-            return shot.pixelColor(boxOnScreen(i).topLeft() + QPoint(6, 6)) == QColor(0, 255, 0);
+            return shot.pixelColor(boxOnScreen(i).topLeft() + QPoint(6, 6)) == DrawnBoxColour;
         };
 
         m_server->click(client + TirageRect.center());

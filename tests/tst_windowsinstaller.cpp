@@ -14,7 +14,7 @@
 // the prefix's registry and files after it, against
 // those before the first installation. Skipped when there is no Windows
 // build (./setup.sh windows).
-#include "clientrects.h"
+#include "windowlayout.h"
 #include "windowsdesktop.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
@@ -43,7 +43,6 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("6 Numéros sur 49");
 const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
 const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
 const QString Tool = QStringLiteral(WINDOWSDESKTOP_TOOL);
@@ -59,7 +58,6 @@ const QString Shortcut = StartMenu + u'\\' + Caption + u'\\' + Caption + QString
 const QString StagingFolder = InstallDir + QStringLiteral("\\~installation");
 const QString SetupCaption = QStringLiteral("Installation de ") + Caption;
 const QString UninstallCaption = QStringLiteral("Désinstallation de ") + Caption;
-constexpr QSize ClientSize(384, 142);
 // The date given to the installed files, so that any file written again shows.
 const QDateTime Marked = QDateTime(QDate(2001, 1, 1), QTime(12, 0), QTimeZone::utc());
 // The steps at which a silent upgrade is killed, in milliseconds from its
@@ -1153,18 +1151,6 @@ private:
                           StartTimeout)
                     .trimmed()
                     .isEmpty();
-    }
-
-    template<typename Condition> static bool waitFor(Condition condition, int timeout)
-    {
-        QElapsedTimer waiting;
-        waiting.start();
-        while (!condition()) {
-            if (waiting.hasExpired(timeout))
-                return false;
-            QThread::msleep(20); // between two looks
-        }
-        return true;
     }
 
     // The texts of the buttons that can be pressed, in alphabetical order.
