@@ -6,6 +6,7 @@
 // (atspiplaces.py) that asks, as a screen reader asks, and clicks at the
 // centre of "Tirage" as Orca's flat review clicks it.
 #include "sessionbus.h"
+#include "windowlayout.h"
 #include "xsession.h"
 
 #include <QRegularExpression>
@@ -17,19 +18,14 @@ namespace {
 
 // The controls in the window's client area, at 96 dots per inch, by the
 // names a screen reader reads.
-const QList<std::pair<QString, QRect>> Controls = {
-    {QStringLiteral("Statistiques hebdos sur www.fdj.fr"), QRect(48, 8, 289, 17)},
-    {QStringLiteral("Numéro 1"), QRect(8, 32, 49, 49)},
-    {QStringLiteral("Numéro 2"), QRect(72, 32, 49, 49)},
-    {QStringLiteral("Numéro 3"), QRect(136, 32, 49, 49)},
-    {QStringLiteral("Numéro 4"), QRect(200, 32, 49, 49)},
-    {QStringLiteral("Numéro 5"), QRect(264, 32, 49, 49)},
-    {QStringLiteral("Numéro 6"), QRect(328, 32, 49, 49)},
-    {QStringLiteral("Que la chance soit au rendez-vous"), QRect(88, 88, 217, 17)},
-    {QStringLiteral("Tirage"), QRect(136, 112, 49, 25)},
-    {QStringLiteral("Quitter"), QRect(200, 112, 49, 25)},
-};
-const QString Title = QStringLiteral("6 Numéros sur 49");
+QList<std::pair<QString, QRect>> controls()
+{
+    QList<std::pair<QString, QRect>> controls{{Label2Text, Label2Rect}};
+    for (int i = 0; i < 6; ++i)
+        controls.append({boxAccessibleName(i), boxRect(i)});
+    controls.append({{Label1Text, Label1Rect}, {TirageText, TirageRect}, {QuitterText, QuitterRect}});
+    return controls;
+}
 
 // What atspiplaces.py printed: the places told ("X Y WIDTH HEIGHT") by the
 // name of what stands there, and the texts that the boxes show after the
@@ -108,8 +104,8 @@ private slots:
 
         const QRect window = program.geometry();
         const qreal factor = scale.toDouble();
-        QCOMPARE(told.places.value(Title), place(window));
-        for (const auto &[name, inWindow] : Controls) {
+        QCOMPARE(told.places.value(Caption), place(window));
+        for (const auto &[name, inWindow] : controls()) {
             const QRect onScreen =
                 QRectF(QPointF(inWindow.topLeft()) * factor, QSizeF(inWindow.size()) * factor).toRect();
             QCOMPARE(told.places.value(name), place(onScreen.translated(window.topLeft())));
