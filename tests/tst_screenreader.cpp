@@ -151,13 +151,12 @@ public:
     QStringList next(qsizetype count, int timeout = SpeechTimeout)
     {
         QStringList heard;
-        const QDeadlineTimer deadline(timeout);
-        do {
-            heard = all().mid(m_read);
-            if (heard.size() >= count)
-                break;
-            QThread::msleep(20);
-        } while (!deadline.hasExpired());
+        waitFor(
+            [&] {
+                heard = all().mid(m_read);
+                return heard.size() >= count;
+            },
+            timeout);
         m_read += heard.size();
         return heard;
     }

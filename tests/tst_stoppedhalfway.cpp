@@ -6,6 +6,7 @@
 // server's socket is gone.
 #include "socketfolder.h"
 #include "testprocesses.h"
+#include "waiting.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -163,9 +164,7 @@ private slots:
             for (const int signal : {SIGTERM, SIGKILL}) {
                 for (const Process &process : processesMarked(mark))
                     kill(process.pid, signal);
-                const QDeadlineTimer grace(3000);
-                while (!processesMarked(mark).isEmpty() && !grace.hasExpired())
-                    QThread::msleep(50);
+                waitFor([&] { return processesMarked(mark).isEmpty(); }, 3000);
             }
         });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -218,9 +217,7 @@ private slots:
             QVERIFY2(said.contains("Test function timed out"), said.constData());
 
         QList<Process> left;
-        const QDeadlineTimer toTheEnd(EndTimeout);
-        while (!(left = processesMarked(mark)).isEmpty() && !toTheEnd.hasExpired())
-            QThread::msleep(50);
+        waitFor([&] { return (left = processesMarked(mark)).isEmpty(); }, EndTimeout);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + namesOf(left).join(u' ')));
         QVERIFY2(!isLeftBehind(socket), qPrintable(socket + QStringLiteral(" is still there")));
     }
@@ -259,8 +256,7 @@ private slots:
         });
         QVERIFY(another.waitForStarted() && anotherShell.waitForStarted());
         const QDeadlineTimer toStart(StepTimeout);
-        while (processesMarked(mark).size() < 5 && !toStart.hasExpired())
-            QThread::msleep(20);
+        waitFor([&] { return processesMarked(mark).size() >= 5; }, int(toStart.remainingTime()));
         QCOMPARE(processesMarked(mark).size(), 5);
         QSet<pid_t> others{pid_t(another.processId()), pid_t(anotherShell.processId())};
         for (const Process &process : processesMarked(mark))
@@ -277,15 +273,10 @@ private slots:
                     return true;
             return false;
         };
-        bool sweeperStarted = false;
-        while (!(sweeperStarted = sweeperRuns()) && !toStart.hasExpired())
-            QThread::msleep(20);
+        const bool sweeperStarted = waitFor(sweeperRuns, int(toStart.remainingTime()));
         close(sweepersPipe);
         QVERIFY(sweeperStarted);
-        const QDeadlineTimer toTheEnd(EndTimeout);
-        while (sweeperRuns() && !toTheEnd.hasExpired())
-            QThread::msleep(20);
-        QVERIFY(!sweeperRuns());
+        QVERIFY(waitFor([&] { return !sweeperRuns(); }, EndTimeout));
         QSet<pid_t> left;
         for (const Process &process : processesMarked(mark))
             left.insert(process.pid);

@@ -162,21 +162,9 @@ private slots:
         QElapsedTimer installing;
         installing.start();
         const Result install = wine({Installer, QStringLiteral("/S")});
-        QVERIFY2(install.status == 0, qPrintable(install.output));
+        QVERIFY2(install.status == 0, qPrintable(install.output + install.errors));
         qInfo("installed silently into a new Wine prefix in %.1f s", installing.elapsed() / 1000.0);
-        // Wine draws the windows' frames itself, as Windows does, instead of
-        // leaving them to an X window manager; a crash ends the program instead
-        // of waiting on a dialog.
-        const Result unmanaged =
-            wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"),
-                  QStringLiteral("/v"), QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
-                  QStringLiteral("/f")});
-        QVERIFY2(unmanaged.status == 0, qPrintable(unmanaged.output));
-        const Result noCrashDialog =
-            wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"),
-                  QStringLiteral("/v"), QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
-                  QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")});
-        QVERIFY2(noCrashDialog.status == 0, qPrintable(noCrashDialog.output));
+        QVERIFY(m_wine.setLikeWindows(*m_server));
     }
 
     void cleanupTestCase()
@@ -213,19 +201,13 @@ private slots:
         QCOMPARE(qFromLittleEndian<quint32>(link.constData() + 0x14) & HasIconLocation, 0u);
         QVERIFY(link.contains(ProgramFile.toLatin1()));
 
-        const QString exported = QStringLiteral("C:\\numaleat-uninstall.reg");
-        QCOMPARE(wine({QStringLiteral("reg"), QStringLiteral("export"), UninstallKey, exported, QStringLiteral("/y")})
-                     .status,
-                 0);
-        QFile registry(unixPath(exported));
-        QVERIFY(registry.open(QIODevice::ReadOnly));
-        const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t *>(registry.readAll().constData()));
-        qInfo("%s", qPrintable(entry.simplified()));
-        QVERIFY(entry.contains(QStringLiteral("\"DisplayName\"=\"%1\"").arg(Caption)));
-        QVERIFY(entry.contains(QStringLiteral("\"DisplayIcon\"=\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER
-                                              "\\\\numaleat.exe\"")));
-        QVERIFY(entry.contains(QStringLiteral("\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER
-                                              "\\\\Uninstall.exe\\\"\"")));
+        const QMap<QString, QString> entry = m_wine.registryValues(*m_server, UninstallKey);
+        qInfo("%s", qPrintable(QStringList(entry.keys()).join(u' ')));
+        QCOMPARE(entry.value(QStringLiteral("DisplayName")), QStringLiteral("\"%1\"").arg(Caption));
+        QCOMPARE(entry.value(QStringLiteral("DisplayIcon")),
+                 QStringLiteral("\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER "\\\\numaleat.exe\""));
+        QCOMPARE(entry.value(QStringLiteral("UninstallString")),
+                 QStringLiteral("\"\\\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER "\\\\Uninstall.exe\\\"\""));
     }
 
     void programFileCarriesVersionAndIcon()
@@ -430,35 +412,20 @@ private slots:
         QCOMPARE(wine({unixPath(Uninstaller), QStringLiteral("/S")}).status, 0);
         // The uninstaller goes on from a copy of itself, so that it can delete
         // itself: wait for the last of its steps.
-        const auto registered = [&] {
-            return wine({QStringLiteral("reg"), QStringLiteral("query"), UninstallKey}).status == 0;
-        };
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(unixPath(InstallDir)) &&
-                                     !QFileInfo::exists(unixPath(StartMenuFolder)) && !registered(),
+                                     !QFileInfo::exists(unixPath(StartMenuFolder)) &&
+                                     !m_wine.registered(*m_server, UninstallKey),
                                  StartTimeout);
     }
 
 private:
-    struct Result
-    {
-        int status = -1;
-        QString output;
-    };
+    using Result = WinePrefix::Result;
 
     // The X server's environment with the test's Wine prefix and settings.
     QProcessEnvironment wineEnvironment(const XServer &server) const { return m_wine.environmentOn(server); }
 
     // Runs a Windows program, or a Wine tool, in the test's prefix.
-    Result wine(const QStringList &arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(wineEnvironment(*m_server));
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(m_wine.wine(), arguments);
-        if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
-            return {-1, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
-        return {process.exitCode(), QString::fromUtf8(process.readAll())};
-    }
+    Result wine(const QStringList &arguments) const { return m_wine.run(*m_server, arguments); }
 
     // What is on the Windows desktop now, as Windows itself has it.
     Desktop desktop() const { return parseDesktop(wine({Tool}).output); }
