@@ -359,7 +359,7 @@ private:
 
     // Declared in the order they start; they end the other way round.
     QTemporaryDir m_folder;
-    SocketFolder m_sockets{m_folder.path(), 32};
+    SocketFolder m_sockets{m_folder.path(), LongestSocketName};
     XServer m_server;
     std::optional<Openbox> m_openbox;
     QProcessEnvironment m_environment;

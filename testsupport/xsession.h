@@ -98,7 +98,7 @@ private:
                                        const Files &files);
 
     QTemporaryDir m_home; // made before the process, which lives in it
-    SocketFolder m_runtime{m_home.path(), 32};
+    SocketFolder m_runtime{m_home.path(), LongestSocketName};
     RunningProcess m_process;
 };
 
