@@ -111,6 +111,9 @@ QProcessEnvironment DesktopProgram::homeFor(QProcessEnvironment environment, con
     for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         environment.insert(QLatin1String(variable), home);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // Its temporary files and sockets too (afterstep's, fvwm3's FvwmMFL's),
+    // which it would otherwise leave in /tmp when it is killed.
+    environment.insert(QStringLiteral("TMPDIR"), runtime);
     for (const auto &[path, text] : files) {
         QFile file(home + u'/' + path);
         if (QDir(home).mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly))

@@ -90,7 +90,8 @@ public:
     bool isRunning() const { return m_process.isRunning(); }
     qint64 processId() const { return m_process.processId(); }
     QString home() const { return m_home.path(); }
-    // Where it makes its sockets (XDG_RUNTIME_DIR): the home, where their paths fit.
+    // Where it makes its sockets and temporary files (XDG_RUNTIME_DIR,
+    // TMPDIR): the home, where their paths fit.
     QString runtimeFolder() const { return m_runtime.path(); }
 
 private:
