@@ -7,6 +7,7 @@
 #include "windowlayout.h"
 #include "screendigits.h"
 #include "windowsdesktop.h"
+#include "windowsinstallation.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
 #include "xcbtools.h"
@@ -30,14 +31,6 @@
 
 namespace {
 
-const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
-const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
-const QString Tool = QStringLiteral(WINDOWSDESKTOP_TOOL);
-const QString InstallDir = QStringLiteral("C:\\Program Files\\" NUMALEAT_WINDOWS_FOLDER);
-const QString ProgramFile = InstallDir + QStringLiteral("\\numaleat.exe");
-const QString Uninstaller = InstallDir + QStringLiteral("\\Uninstall.exe");
-const QString UninstallKey = QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" NUMALEAT_WINDOWS_FOLDER);
-const QString StartMenuFolder = QStringLiteral("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\") + Caption;
 
 // What the installer puts in the program's folder: the program, the Qt
 // libraries and plugins it loads, the MinGW runtime, Qt's French texts, the
@@ -193,7 +186,7 @@ private slots:
         zipped.sort();
         QCOMPARE(zipped, InstalledFiles);
 
-        QFile shortcut(unixPath(StartMenuFolder + u'\\' + Caption + QStringLiteral(".lnk")));
+        QFile shortcut(unixPath(Shortcut));
         QVERIFY2(shortcut.open(QIODevice::ReadOnly), qPrintable(shortcut.fileName()));
         const QByteArray link = shortcut.readAll();
         constexpr quint32 HasIconLocation = 0x40; // of the shell link's flags

@@ -17,6 +17,7 @@
 // alone. Skipped when there is no Windows build (./setup.sh windows).
 #include "windowlayout.h"
 #include "windowsdesktop.h"
+#include "windowsinstallation.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
 #include "xsession.h"
@@ -45,17 +46,7 @@
 
 namespace {
 
-const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
-const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
-const QString Tool = QStringLiteral(WINDOWSDESKTOP_TOOL);
-const QString InstallDir = QStringLiteral("C:\\Program Files\\" NUMALEAT_WINDOWS_FOLDER);
-const QString ProgramFile = InstallDir + QStringLiteral("\\numaleat.exe");
-const QString Uninstaller = InstallDir + QStringLiteral("\\Uninstall.exe");
-const QString UninstallKey =
-    QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" NUMALEAT_WINDOWS_FOLDER);
 const QString VendorKey = QStringLiteral("HKLM\\Software\\NumAleat");
-const QString StartMenu = QStringLiteral("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
-const QString Shortcut = StartMenu + u'\\' + Caption + u'\\' + Caption + QStringLiteral(".lnk");
 // Where the installer writes the new files before they take the old ones' place.
 const QString StagingFolder = InstallDir + QStringLiteral("\\~installation");
 const QString SetupCaption = QStringLiteral("Installation de ") + Caption;
@@ -1114,16 +1105,7 @@ private:
 
     // Wine has mapped the window on the X server, where clicks reach it
     // (xdotool's pattern is an extended regular expression, on bytes).
-    bool waitForXWindow(const QString &pattern) const
-    {
-        return !m_server
-                    ->run(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), pattern},
-                          StartTimeout)
-                    .trimmed()
-                    .isEmpty();
-    }
+    bool waitForXWindow(const QString &pattern) const { return !m_server->visibleWindow(pattern).isEmpty(); }
 
     // The texts of the buttons that can be pressed, in alphabetical order.
     static QStringList buttonTexts(const Window &window)
@@ -1172,16 +1154,10 @@ private:
     // The program's window, which "Quitter" closes: the program ends.
     bool quitRunningProgram()
     {
-        const QByteArray window =
-            m_server
-                ->run(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--name"), QStringLiteral("^6 Num")},
-                      StartTimeout)
-                .trimmed();
+        const QString window = m_server->visibleWindow(QStringLiteral("^6 Num"));
         if (window.isEmpty())
             return false;
-        clickQuitter(QString::fromLatin1(window.split('\n').first()));
+        clickQuitter(window);
         return waitFor([&] { return !desktop().running(QStringLiteral("numaleat.exe")); }, StartTimeout);
     }
 
@@ -1211,16 +1187,8 @@ private:
 
     void clickQuitter(const QString &window) const
     {
-        const QString info =
-            QString::fromLatin1(m_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
-        const auto value = [&](const char *label) {
-            return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label)))
-                .match(info)
-                .captured(1)
-                .toInt();
-        };
-        const QRect frame(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-                          value("Height"));
+        // Wine draws the frame in the window itself.
+        const QRect frame = m_server->geometry(window);
         const int border = (frame.width() - ClientSize.width()) / 2;
         const QPoint client = frame.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
         m_server->click(client + QuitterRect.center());

@@ -80,6 +80,27 @@ void XServer::press(const QStringList &keys) const
     run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
 }
 
+QString XServer::visibleWindow(const QString &pattern, int timeout) const
+{
+    const QByteArray windows = run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), pattern},
+                                   timeout);
+    return QString::fromLatin1(windows.trimmed().split('\n').first());
+}
+
+QRect XServer::geometry(const QString &window) const
+{
+    const QString info = QString::fromLatin1(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
+    const auto value = [&](const char *label) {
+        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label)))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+}
+
 RunningProcess::RunningProcess(const QString &program, const QStringList &arguments,
                                const QProcessEnvironment &environment, const QString &output, Ending ending)
     : m_ending(ending)
@@ -396,15 +417,7 @@ QString Program::caption() const
 
 QRect Program::geometry() const
 {
-    const QString info =
-        QString::fromLatin1(m_server.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window()}));
-    const auto value = [&](const char *label) {
-        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label)))
-            .match(info)
-            .captured(1)
-            .toInt();
-    };
-    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+    return m_server.geometry(window());
 }
 
 QRect Program::frameGeometry() const
@@ -443,11 +456,7 @@ void Program::awaitWindow()
     QElapsedTimer waiting;
     waiting.start();
     while (m_window.isEmpty() && isRunning() && !waiting.hasExpired(StartTimeout)) {
-        m_window = m_server.run(QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--name"), QStringLiteral("^6 Num")},
-                                int(StartTimeout - waiting.elapsed()))
-                       .trimmed();
+        m_window = m_server.visibleWindow(QStringLiteral("^6 Num"), int(StartTimeout - waiting.elapsed()));
         if (m_window.isEmpty())
             QThread::msleep(100);
     }

@@ -50,6 +50,15 @@ public:
     // Real key presses (XTEST) to the window that has the focus: "Tab", "Return", "KP_Enter".
     void press(const QStringList &keys) const;
 
+    // The first window shown whose name matches `pattern` (xdotool's: an
+    // extended regular expression, on bytes), once one is; empty where none
+    // is shown within `timeout`.
+    QString visibleWindow(const QString &pattern, int timeout = StartTimeout) const;
+
+    // Where a window stands and its size, as the X server has them: for a
+    // window that a manager framed, its client area.
+    QRect geometry(const QString &window) const;
+
 private:
     QProcess m_process;
     QString m_display;
@@ -214,7 +223,7 @@ public:
     }
     ~Program();
 
-    QString window() const { return QString::fromLatin1(m_window); }
+    QString window() const { return m_window; }
 
     bool isRunning();
 
@@ -243,7 +252,7 @@ private:
     const XServer &m_server;
     QTemporaryDir m_folder;
     QProcess m_process;
-    QByteArray m_window;
+    QString m_window;
     QByteArray m_standardError;
 };
 
