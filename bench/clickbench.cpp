@@ -215,7 +215,7 @@ public:
     explicit Bench(bool painted)
         : m_painted(painted),
           m_window(NumAleat::make({.random = std::make_unique<NotedSource>(m_values)})),
-          m_tirage(button(m_window.get(), "Command1")),
+          m_tirage(button(m_window.get(), TirageName)),
           m_boxes(numberBoxes(m_window.get())),
           m_bare(false)
     {

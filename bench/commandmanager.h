@@ -7,7 +7,9 @@
 // the root window's substructure and reads its events. Some (9wm and those
 // made from it, wm2, lwm, miwm) never make the move of a window they do not
 // manage, by which the tests tell that it reads them: for those, once it has
-// held the redirection a while. Killed at the end: many take no request to end.
+// held the redirection a while. At the end it is asked to end, and killed if
+// it does not: those that end remove what they made in /tmp (notion's folder,
+// bspwm's socket), and many take no request to end.
 #include "xsession.h"
 
 class CommandWindowManager
@@ -15,10 +17,10 @@ class CommandWindowManager
 public:
     CommandWindowManager(const XServer &server, const QString &command, const QStringList &arguments = {})
         : m_probe(server),
-          m_program(command, arguments, server.environment(), RunningProcess::Ending::Killed)
+          m_program(command, arguments, server.environment())
     {
         constexpr int AnswerTimeout = 5'000;
-        m_running = waitWithBackOff(StartTimeout, [&] { return !m_program.isRunning() || m_probe.redirectionIsHeld(); })
+        m_running = waitFor([&] { return !m_program.isRunning() || m_probe.redirectionIsHeld(); })
             && m_program.isRunning();
         m_answers = m_running && m_probe.managerAnswers(AnswerTimeout);
     }

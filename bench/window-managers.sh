@@ -43,6 +43,11 @@ argumentsOf() {
 missing=""
 rows=$(mktemp -d)
 trap 'rm -rf "$rows"' EXIT
+# What the managers and the programs write in a temporary or a runtime folder
+# (their sockets, logs, Qt's runtime folder) goes with the survey's own, even
+# where a survey of one is stopped by its time limit.
+mkdir -m 700 "$rows/tmp" "$rows/runtime"
+export TMPDIR="$rows/tmp" XDG_RUNTIME_DIR="$rows/runtime"
 for package in $packages; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing="$missing $package"

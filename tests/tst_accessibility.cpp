@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "announcementsheard.h"
 #include "drawannouncement.h"
+#include "windowlayout.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -82,10 +83,10 @@ public:
         : m_draws(std::move(draws))
     {
         button = new QPushButton(QStringLiteral("Tirage"), this);
-        button->setObjectName(QStringLiteral("Command1"));
+        button->setObjectName(TirageName);
         for (int i = 0; i < 6; ++i) {
             boxes.append(new QLineEdit(this));
-            boxes.last()->setObjectName(QStringLiteral("Text1_%1").arg(i));
+            boxes.last()->setObjectName(boxName(i));
         }
         connect(button, &QPushButton::clicked, this, [this] {
             const QStringList numbers = m_draws.takeFirst().split(u' ');
@@ -173,9 +174,9 @@ private slots:
 
         QWidget form;
         auto *button = new QPushButton(QStringLiteral("Tirage"), &form);
-        button->setObjectName(QStringLiteral("Command1"));
+        button->setObjectName(TirageName);
         for (int i = 0; i < 6; ++i)
-            (new QLineEdit(&form))->setObjectName(QStringLiteral("Text1_%1").arg(i));
+            (new QLineEdit(&form))->setObjectName(boxName(i));
         Accessibility::announceDraws(form);
         QCOMPARE(button->children().size(), 1);
         QCOMPARE(button->children().constFirst()->metaObject()->className(), "DrawAnnouncement");

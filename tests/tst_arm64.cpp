@@ -5,7 +5,7 @@
 // X server (Xvfb), clicked with real mouse events and keys (xdotool) and
 // looked at through screenshots (ImageMagick). Skipped when there is no arm64
 // build.
-#include "clientrects.h"
+#include "windowlayout.h"
 #include "screendigits.h"
 #include "xsession.h"
 
@@ -24,9 +24,6 @@ const QString ArmLoader = QStringLiteral("/lib/ld-linux-aarch64.so.1");
 // What Qt needs on X, as the package's dependencies bring it on arm64.
 const QString ArmXcbPlugin = QStringLiteral("/usr/lib/aarch64-linux-gnu/qt6/plugins/platforms/libqxcb.so");
 constexpr quint16 ElfMachineAarch64 = 183;
-const QColor WindowRed(192, 0, 0);
-const QColor Yellow(255, 255, 0);
-const QColor Green(0, 255, 0);
 
 // What a tool printed, if it ran to a successful end.
 std::optional<QByteArray> output(const QString &program, const QStringList &arguments)
@@ -95,7 +92,7 @@ private slots:
         const QRect geometry = program.geometry();
         qInfo("screen %dx%d: window at %d,%d, %dx%d", screen.width(), screen.height(), geometry.x(), geometry.y(),
               geometry.width(), geometry.height());
-        QCOMPARE(program.caption(), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(program.caption(), Caption);
         QCOMPARE(geometry.size(), QSize(384, 142));
         QVERIFY(std::abs(geometry.x() - left) <= 0.5);
         QVERIFY(std::abs(geometry.y() - top) <= 0.5);
@@ -105,14 +102,14 @@ private slots:
         };
         // The window may be mapped a moment before it is painted.
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(), colourAt(shot, {2, 2}) == WindowRed), StartTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(), colourAt(shot, {2, 2}) == windowColour()), StartTimeout);
         shot.copy(geometry).save(
             QStringLiteral(TEST_OUTPUT_DIR "/arm64-opened-%1x%2.png").arg(screen.width()).arg(screen.height()));
-        QCOMPARE(colourAt(shot, {381, 139}), WindowRed);
+        QCOMPARE(colourAt(shot, {381, 139}), windowColour());
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(colourAt(shot, boxRect(i).topLeft() + QPoint(6, 6)), Yellow);
-        QCOMPARE(colourAt(shot, Label2Rect.topLeft() + QPoint(2, 2)), QColor(192, 192, 255));
-        QCOMPARE(colourAt(shot, Label1Rect.topLeft() + QPoint(2, 2)), QColor(0, 255, 255));
+            QCOMPARE(colourAt(shot, boxRect(i).topLeft() + QPoint(6, 6)), emptyBoxColour());
+        QCOMPARE(colourAt(shot, Label2Rect.topLeft() + QPoint(2, 2)), label2Colour());
+        QCOMPARE(colourAt(shot, Label1Rect.topLeft() + QPoint(2, 2)), label1Colour());
     }
 
     // A real click on "Tirage": six green boxes with six different numbers
@@ -127,7 +124,7 @@ private slots:
         const QPoint client = program.geometry().topLeft();
         const auto boxOnScreen = [&](int i) { return boxRect(i).translated(client); };
         const auto isGreen = [&](const QImage &shot, int i) {
-            return shot.pixelColor(boxOnScreen(i).topLeft() + QPoint(6, 6)) == Green;
+            return shot.pixelColor(boxOnScreen(i).topLeft() + QPoint(6, 6)) == DrawnBoxColour;
         };
 
         server.click(client + TirageRect.center());

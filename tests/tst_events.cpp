@@ -10,6 +10,7 @@
 #include "scriptedsource.h"
 #include "startup.h"
 #include "twips.h"
+#include "windowlayout.h"
 #include "windowparts.h"
 
 #include <QAccessible>
@@ -312,7 +313,7 @@ private slots:
     void quitClosesTheWindowAndEndsTheProgram()
     {
         const std::shared_ptr<NumAleat> window = startedWindow();
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command2"), Qt::LeftButton); });
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), QuitterName), Qt::LeftButton); });
         QCOMPARE(ending.status, 0);
         QVERIFY(ending.text.isEmpty());
         QVERIFY(!Global::NumAleat);
@@ -333,7 +334,7 @@ private slots:
         auto script = std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42}));
         ScriptedSource *source = script.get();
         const std::shared_ptr<NumAleat> window = startedWindow(std::move(script));
-        QPushButton *quit = button(window.get(), "Command2");
+        QPushButton *quit = button(window.get(), QuitterName);
         QList<bool> openDuringDraw;
         source->onNext = [&] {
             if (openDuringDraw.isEmpty()) {
@@ -346,7 +347,7 @@ private slots:
             openDuringDraw.append(Global::NumAleat != nullptr && window->isVisible());
         };
 
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton); });
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton); });
 
         QCOMPARE(ending.status, 0);
         QCOMPARE(openDuringDraw, QList<bool>(6, true));
@@ -365,13 +366,13 @@ private slots:
             startedWindow(std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({7, 7, 23, 41, 23, 2, 49, 15})));
         AnnouncementsHeard heard(window.get());
 
-        QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton);
+        QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton);
 
         QTRY_COMPARE(heard.texts(), QStringList{QStringLiteral("07 23 41 02 49 15")});
         QObject *source = heard.heard().constFirst().source;
         QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
 #if !ACCESSIBILITY_BEFORE_QT_6_8
-        QCOMPARE(source, static_cast<QObject *>(button(window.get(), "Command1")));
+        QCOMPARE(source, static_cast<QObject *>(button(window.get(), TirageName)));
         QCOMPARE(windowAccessible->childCount(), 10);
 #else
         QCOMPARE(Announcement::of(window.get()), QList<Announcement *>{qobject_cast<Announcement *>(source)});
@@ -383,7 +384,7 @@ private slots:
         const int index = windowAccessible->indexOfChild(accessible);
         QCOMPARE(index, windowAccessible->childCount() - 1);
         QCOMPARE(windowAccessible->child(index), accessible);
-        window->findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("12"));
+        window->findChild<QLineEdit *>(boxName(0))->setText(QStringLiteral("12"));
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("07 23 41 02 49 15"));
 #endif
     }
@@ -412,12 +413,12 @@ private slots:
             QCOMPARE(box->text(), typed);
         }
 
-        QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton);
+        QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton);
 
         QCOMPARE(boxTexts(window.get()), QStringList({"23", "05", "12", "33", "41", "49"}));
         QCOMPARE(source->valuesTaken(), 6);
         for (QLineEdit *box : numberBoxes(window.get()))
-            QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 255, 0));
+            QCOMPARE(box->palette().color(QPalette::Base), DrawnBoxColour);
     }
 
     void boxesAreReachedByIndexOnly_data()
@@ -439,7 +440,7 @@ private slots:
         if (exists) {
             Text1.setText(index, QStringLiteral("07"));
             QCOMPARE(Text1.text(index), QStringLiteral("07"));
-            QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(index))->text(), "07");
+            QCOMPARE(window->findChild<QLineEdit *>(boxName(index))->text(), "07");
             return;
         }
         try {
@@ -490,9 +491,9 @@ private slots:
         const std::shared_ptr<NumAleat> window = startedWindow();
         for (QLineEdit *box : window->findChildren<QLineEdit *>())
             box->setText(QStringLiteral("typed"));
-        delete window->findChild<QLineEdit *>(QStringLiteral("Text1_3"));
+        delete window->findChild<QLineEdit *>(boxName(3));
 
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command1"), Qt::LeftButton); });
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton); });
 
         QCOMPARE(ending.status, 1);
         QCOMPARE(ending.details, QStringLiteral("Objet : Text1(3)\nOpération : écrire le texte\n"
@@ -514,13 +515,13 @@ private slots:
         QTest::addColumn<QString>("focused");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("draws");
-        QTest::newRow("Enter on Tirage") << "Command1" << int(Qt::Key_Return) << true;
-        QTest::newRow("keypad Enter on Tirage") << "Command1" << int(Qt::Key_Enter) << true;
-        QTest::newRow("Space on Tirage") << "Command1" << int(Qt::Key_Space) << true;
-        QTest::newRow("Esc on Tirage") << "Command1" << int(Qt::Key_Escape) << false;
-        QTest::newRow("Enter in a box") << "Text1_2" << int(Qt::Key_Return) << false;
-        QTest::newRow("keypad Enter in a box") << "Text1_2" << int(Qt::Key_Enter) << false;
-        QTest::newRow("Esc in a box") << "Text1_2" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter on Tirage") << TirageName << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on Tirage") << TirageName << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space on Tirage") << TirageName << int(Qt::Key_Space) << true;
+        QTest::newRow("Esc on Tirage") << TirageName << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter in a box") << boxName(2) << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter in a box") << boxName(2) << int(Qt::Key_Enter) << false;
+        QTest::newRow("Esc in a box") << boxName(2) << int(Qt::Key_Escape) << false;
     }
 
     void enterPressesOnlyTheFocusedButton()
@@ -541,8 +542,8 @@ private slots:
 
         QCOMPARE(boxTexts(window.get()),
                  draws ? QStringList({"04", "08", "15", "16", "23", "42"}) : QStringList(6, QString()));
-        QVERIFY(!button(window.get(), "Command1")->isDefault());
-        QVERIFY(!button(window.get(), "Command2")->isDefault());
+        QVERIFY(!button(window.get(), TirageName)->isDefault());
+        QVERIFY(!button(window.get(), QuitterName)->isDefault());
     }
 
     // The handlers are reached through the window's events only: not by name,
@@ -583,7 +584,7 @@ private slots:
         const Ending ending = runUntilTheProgramEnds([&] {
             window.reset();
             Global::NumAleat.reset();
-            QTest::mouseClick(button(going, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(button(going, TirageName), Qt::LeftButton);
             textsAfterClick = boxTexts(going);
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         });
@@ -601,7 +602,7 @@ private slots:
         const QPointer<NumAleat> window = startedWindow().get(); // held by the global reference alone
         QVERIFY(window);
 
-        QTest::mouseClick(button(window, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(button(window, QuitterName), Qt::LeftButton);
 
         QVERIFY(!Global::NumAleat);
         QVERIFY(window);
@@ -616,7 +617,7 @@ private slots:
         CloseRefuser refuser;
         window->installEventFilter(&refuser);
 
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), "Command2"), Qt::LeftButton); });
+        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), QuitterName), Qt::LeftButton); });
 
         QCOMPARE(ending.status, 1);
         QCOMPARE(ending.details, QStringLiteral("Objet : NumAleat\nOpération : fermer la fenêtre\n"

@@ -7,6 +7,7 @@
 #include "numaleat.h"
 #include "qtversion.h"
 #include "startup.h"
+#include "windowlayout.h"
 
 #ifdef NUMALEAT_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -120,7 +121,7 @@ class TestLayout : public QObject
     {
         QStringList names;
         for (int i = 0; i < 6; ++i)
-            names.append(QStringLiteral("Text1_%1").arg(i));
+            names.append(boxName(i));
         return names;
     }
 
@@ -168,12 +169,12 @@ private slots:
         text(QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(48, 8, 289, 17)
                                      << "Statistiques hebdos sur www.fdj.fr" << QColor(192, 192, 255) << system);
         for (int i = 0; i < 6; ++i)
-            QTest::addRow("Text1(%d)", i) << QStringLiteral("Text1_%1").arg(i) << "QLineEdit"
+            QTest::addRow("Text1(%d)", i) << boxName(i) << "QLineEdit"
                                           << QRect(8 + 64 * i, 32, 49, 49) << QString() << QColor(255, 255, 0)
                                           << toolkit << "Bookman Old Style" << "URW Bookman" << 24.0 << 600;
         text(QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(88, 88, 217, 17)
                                      << "Que la chance soit au rendez-vous" << QColor(0, 255, 255) << QColor(0, 0, 0));
-        text(QTest::newRow("Command1") << "Command1" << "QPushButton" << QRect(136, 112, 49, 25) << "Tirage"
+        text(QTest::newRow("Command1") << TirageName << "QPushButton" << QRect(136, 112, 49, 25) << "Tirage"
                                        << toolkit << toolkit);
         text(QTest::newRow("Command2") << "Command2" << "QPushButton" << QRect(200, 112, 49, 25) << "Quitter"
                                        << toolkit << toolkit);
@@ -234,7 +235,7 @@ private slots:
     // own 2-pixel margin on each side.
     void twoDigitsFitInABox()
     {
-        auto *box = control<QLineEdit>("Text1_0");
+        auto *box = control<QLineEdit>(boxName(0));
         const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
         const QFontMetrics metrics(box->font());
         for (int n = 1; n <= 49; ++n) {
@@ -246,7 +247,7 @@ private slots:
 
     void focusStartsOnTheFirstBoxAndTabSkipsTheLabels()
     {
-        QCOMPARE(QApplication::focusWidget(), control("Text1_0"));
+        QCOMPARE(QApplication::focusWidget(), control(boxName(0)));
         const QStringList expected = boxNames().mid(1) + QStringList{"Command1", "Command2", "Text1_0"};
         for (const QString &name : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -265,8 +266,8 @@ private slots:
     void enterAndEscapePressNoButton()
     {
         QFETCH(int, key);
-        QSignalSpy draw(control<QPushButton>("Command1"), &QPushButton::clicked);
-        QSignalSpy quit(control<QPushButton>("Command2"), &QPushButton::clicked);
+        QSignalSpy draw(control<QPushButton>(TirageName), &QPushButton::clicked);
+        QSignalSpy quit(control<QPushButton>(QuitterName), &QPushButton::clicked);
         for (const QString &name : boxNames()) {
             control(name)->setFocus();
             QTest::keyClick(control(name), Qt::Key(key));
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(themed.get()));
         if (changedWhileShown)
             QApplication::setPalette(palette);
-        const auto box = [&](int i) { return themed->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i)); };
+        const auto box = [&](int i) { return themed->findChild<QLineEdit *>(boxName(i)); };
         for (int i = 0; i < 6; ++i)
             box(i)->setText(QStringLiteral("48"));
 
@@ -351,11 +352,11 @@ private slots:
                                                                  .arg(text.contrast(), 0, 'f', 2)));
             }
             if (light) {
-                QCOMPARE(paintedText(shot, themed->findChild<QLabel *>(QStringLiteral("Label2"))->geometry()).ink,
+                QCOMPARE(paintedText(shot, themed->findChild<QLabel *>(Label2Name)->geometry()).ink,
                          palette.color(QPalette::WindowText));
                 QVERIFY(!box(0)->palette().isBrushSet(QPalette::Active, QPalette::Text));
             }
-            themed->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+            themed->findChild<QPushButton *>(TirageName)->click();
         }
     }
 
@@ -370,7 +371,7 @@ private slots:
         const std::shared_ptr<NumAleat> themed = NumAleat::make();
         themed->show();
         QVERIFY(QTest::qWaitForWindowExposed(themed.get()));
-        auto *box = themed->findChild<QLineEdit *>(QStringLiteral("Text1_0"));
+        auto *box = themed->findChild<QLineEdit *>(boxName(0));
         box->setText(QStringLiteral("48"));
         const QRect inside = box->geometry().adjusted(4, 4, -4, -4);
         QTRY_COMPARE(paintedText(themed->grab().toImage(), inside).ink, QColor(Qt::black));
@@ -548,8 +549,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("spoken");
         for (int i = 0; i < 6; ++i)
-            QTest::addRow("Text1(%d)", i) << QStringLiteral("Text1_%1").arg(i) << QStringLiteral("Numéro %1").arg(i + 1);
-        QTest::newRow("Command1") << "Command1" << "Tirage";
+            QTest::addRow("Text1(%d)", i) << boxName(i) << QStringLiteral("Numéro %1").arg(i + 1);
+        QTest::newRow("Command1") << TirageName << "Tirage";
         QTest::newRow("Command2") << "Command2" << "Quitter";
         QTest::newRow("Label1") << "Label1" << "Que la chance soit au rendez-vous";
     }
@@ -653,11 +654,11 @@ private slots:
     // The draw button, pressed as a screen reader presses it.
     void drawButtonIsPressedByItsAction()
     {
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control("Command1"));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control(TirageName));
         QCOMPARE(accessible->role(), QAccessible::Button);
         QVERIFY(accessible->actionInterface());
         QCOMPARE(accessible->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
-        QSignalSpy clicked(control<QPushButton>("Command1"), &QPushButton::clicked);
+        QSignalSpy clicked(control<QPushButton>(TirageName), &QPushButton::clicked);
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(clicked.wait());
         for (QLineEdit *box : window->findChildren<QLineEdit *>())
@@ -672,7 +673,7 @@ private slots:
         const std::shared_ptr<NumAleat> drawn = NumAleat::make();
         Accessibility::announceDraws(*drawn);
         drawn->show();
-        drawn->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        drawn->findChild<QPushButton *>(TirageName)->click();
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(drawn.get());
 #if ACCESSIBILITY_BEFORE_QT_6_8
         const int objectsOfTheTree = 11;
@@ -709,9 +710,9 @@ private slots:
         // Windows version block, the desktop entry and the metainfo.
         QCOMPARE(QString::fromUtf8(Identity::Title), window->windowTitle());
         QCOMPARE(QStringLiteral("Statistiques hebdos sur ") + QString::fromUtf8(Identity::WebAddress),
-                 control<QLabel>(QStringLiteral("Label2"))->text());
+                 control<QLabel>(Label2Name)->text());
         // What Qt itself shows is French too: a box's context menu.
-        std::unique_ptr<QMenu> menu(control<QLineEdit>("Text1_0")->createStandardContextMenu());
+        std::unique_ptr<QMenu> menu(control<QLineEdit>(boxName(0))->createStandardContextMenu());
         QStringList entries;
         for (const QAction *action : menu->actions())
             entries.append(action->text().remove(u'&').section(u'\t', 0, 0));

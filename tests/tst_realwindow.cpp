@@ -3,7 +3,7 @@
 // (openbox), beside or inside a Wayland compositor (weston), driven with real
 // mouse and key events (xdotool) and looked at through screenshots of the
 // whole screen (ImageMagick).
-#include "clientrects.h"
+#include "windowlayout.h"
 #include "xcbtools.h"
 #include "xsession.h"
 
@@ -20,8 +20,6 @@
 
 namespace {
 
-const QColor WindowRed(192, 0, 0);
-const QColor Green(0, 255, 0);
 
 enum class WindowManager { None, Openbox, Twm };
 
@@ -70,7 +68,7 @@ struct Session
 QRect windowRedArea(const QImage &shot)
 {
     const QImage pixels = shot.convertToFormat(QImage::Format_RGB32);
-    const QRgb red = WindowRed.rgb();
+    const QRgb red = windowColour().rgb();
     QPoint first(pixels.width(), pixels.height());
     QPoint last(-1, -1);
     for (int y = 0; y < pixels.height(); ++y) {
@@ -195,7 +193,7 @@ private slots:
         const QRect geometry = session.program->geometry();
         qInfo("screen %dx%d: window at %d,%d, %dx%d", screen.width(), screen.height(), geometry.x(),
               geometry.y(), geometry.width(), geometry.height());
-        QCOMPARE(session.program->caption(), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(session.program->caption(), Caption);
         QCOMPARE(geometry.size(), QSize(384, 142));
         QVERIFY(std::abs(geometry.x() - left) <= 0.5);
         QVERIFY(std::abs(geometry.y() - top) <= 0.5);
@@ -251,7 +249,7 @@ private slots:
         Program &program = *session.program;
         // Painted once it is where it opens.
         QVERIFY(waitFor([&] {
-            return server.screenshot().pixelColor(program.geometry().topLeft() + QPoint(2, 2)) == WindowRed;
+            return server.screenshot().pixelColor(program.geometry().topLeft() + QPoint(2, 2)) == windowColour();
         }));
         const FrameOf frame(server, program.window());
         ManagerProbe windowManager(server);
@@ -279,14 +277,14 @@ private slots:
             // pixel meanwhile, as a hand's does.
             int nudges = 0;
             QPoint pointer;
-            const bool halfway = waitWithBackOff(StartTimeout, [&] {
+            const bool halfway = waitFor([&] {
                 pointer = grip + by / 2 + QPoint(0, nudges++ % 2);
                 pointTo(pointer);
                 return frameFollows(pointer);
             });
             const QPoint to = grip + by;
             pointTo(to);
-            const bool there = waitWithBackOff(StartTimeout, [&] { return frameFollows(to); });
+            const bool there = waitFor([&] { return frameFollows(to); });
             press("mouseup");
             QVERIFY2(halfway, "the frame did not follow the pointer");
             QVERIFY2(there, "the frame did not follow the pointer to the end");
@@ -318,23 +316,23 @@ private slots:
         };
         // The window may be mapped a moment before it is painted.
         QImage before;
-        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == WindowRed), StartTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == windowColour()), StartTimeout);
         before.save(QStringLiteral(TEST_OUTPUT_DIR "/window-before-draw.png"));
-        QCOMPARE(colourAt(before, {2, 2}), WindowRed);
-        QCOMPARE(colourAt(before, {381, 139}), WindowRed);
+        QCOMPARE(colourAt(before, {2, 2}), windowColour());
+        QCOMPARE(colourAt(before, {381, 139}), windowColour());
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(colourAt(before, boxRect(i).topLeft() + QPoint(6, 6)), QColor(255, 255, 0));
-        QCOMPARE(colourAt(before, Label2Rect.topLeft() + QPoint(2, 2)), QColor(192, 192, 255));
-        QCOMPARE(colourAt(before, Label1Rect.topLeft() + QPoint(2, 2)), QColor(0, 255, 255));
+            QCOMPARE(colourAt(before, boxRect(i).topLeft() + QPoint(6, 6)), emptyBoxColour());
+        QCOMPARE(colourAt(before, Label2Rect.topLeft() + QPoint(2, 2)), label2Colour());
+        QCOMPARE(colourAt(before, Label1Rect.topLeft() + QPoint(2, 2)), label1Colour());
 
         server.click(origin + TirageRect.center());
         QImage after;
         QTRY_VERIFY_WITH_TIMEOUT((after = server.screenshot(),
-                                  colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == Green),
+                                  colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == DrawnBoxColour),
                                  StartTimeout);
         after.save(QStringLiteral(TEST_OUTPUT_DIR "/window-after-draw.png"));
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(colourAt(after, boxRect(i).topLeft() + QPoint(6, 6)), Green);
+            QCOMPARE(colourAt(after, boxRect(i).topLeft() + QPoint(6, 6)), DrawnBoxColour);
             // two dark digits in the middle of the box
             int dark = 0;
             const QRect inner = boxRect(i).adjusted(4, 4, -4, -4);
@@ -383,7 +381,7 @@ private slots:
         server.click(onScreen(TirageRect).center());
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
-                                  shot.pixelColor(onScreen(boxRect(5)).topLeft() + QPoint(12, 12)) == Green),
+                                  shot.pixelColor(onScreen(boxRect(5)).topLeft() + QPoint(12, 12)) == DrawnBoxColour),
                                  StartTimeout);
         shot.copy(geometry).save(QStringLiteral(TEST_OUTPUT_DIR "/window-scaled-twice.png"));
 
@@ -488,7 +486,7 @@ private slots:
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(session.server.screenshot().pixelColor(origin + boxRect(5).topLeft() + QPoint(6, 6))
-                                     == Green,
+                                     == DrawnBoxColour,
                                  StartTimeout);
     }
 
@@ -523,7 +521,7 @@ private slots:
         const bool drawn = waitFor([&] {
             output.click(client.topLeft() + TirageRect.center());
             shot = output.screenshot();
-            return shot.pixelColor(client.topLeft() + boxRect(5).topLeft() + QPoint(6, 6)) == Green;
+            return shot.pixelColor(client.topLeft() + boxRect(5).topLeft() + QPoint(6, 6)) == DrawnBoxColour;
         });
         shot.save(QStringLiteral(TEST_OUTPUT_DIR "/window-on-wayland.png"));
         QVERIFY2(drawn, "no draw after a click on Tirage (see window-on-wayland.png)");

@@ -5,6 +5,8 @@
 // is started, the program, and an AT-SPI client of the test's own
 // (atspiplaces.py) that asks, as a screen reader asks, and clicks at the
 // centre of "Tirage" as Orca's flat review clicks it.
+#include "sessionbus.h"
+#include "windowlayout.h"
 #include "xsession.h"
 
 #include <QRegularExpression>
@@ -16,57 +18,14 @@ namespace {
 
 // The controls in the window's client area, at 96 dots per inch, by the
 // names a screen reader reads.
-const QList<std::pair<QString, QRect>> Controls = {
-    {QStringLiteral("Statistiques hebdos sur www.fdj.fr"), QRect(48, 8, 289, 17)},
-    {QStringLiteral("Numéro 1"), QRect(8, 32, 49, 49)},
-    {QStringLiteral("Numéro 2"), QRect(72, 32, 49, 49)},
-    {QStringLiteral("Numéro 3"), QRect(136, 32, 49, 49)},
-    {QStringLiteral("Numéro 4"), QRect(200, 32, 49, 49)},
-    {QStringLiteral("Numéro 5"), QRect(264, 32, 49, 49)},
-    {QStringLiteral("Numéro 6"), QRect(328, 32, 49, 49)},
-    {QStringLiteral("Que la chance soit au rendez-vous"), QRect(88, 88, 217, 17)},
-    {QStringLiteral("Tirage"), QRect(136, 112, 49, 25)},
-    {QStringLiteral("Quitter"), QRect(200, 112, 49, 25)},
-};
-const QString Title = QStringLiteral("6 Numéros sur 49");
-
-// The session bus of the test's desktop, for as long as it lives, with the
-// accessibility bus started on it before the program asks for it.
-class SessionBus
+QList<std::pair<QString, QRect>> controls()
 {
-public:
-    explicit SessionBus(const QProcessEnvironment &environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        TestProcesses::start(m_process, QStringLiteral("dbus-daemon"),
-                             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        // The daemon writes its address once it accepts connections.
-        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
-        }
-        m_address = QString::fromLatin1(m_process.readLine()).trimmed();
-        if (m_address.isEmpty())
-            return;
-        QProcessEnvironment onTheBus = environment;
-        onTheBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        QProcess ask;
-        ask.setProcessEnvironment(onTheBus);
-        TestProcesses::start(ask, QStringLiteral("dbus-send"),
-                             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                              QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                              QStringLiteral("org.a11y.Bus.GetAddress")});
-        m_accessibilityBus = ask.waitForFinished(StartTimeout) && ask.exitCode() == 0;
-    }
-
-    ~SessionBus() { TestProcesses::end(m_process, Timeout); }
-
-    bool isReady() const { return m_accessibilityBus; }
-    QString address() const { return m_address; }
-
-private:
-    QProcess m_process;
-    QString m_address;
-    bool m_accessibilityBus = false;
-};
+    QList<std::pair<QString, QRect>> controls{{Label2Text, Label2Rect}};
+    for (int i = 0; i < 6; ++i)
+        controls.append({boxAccessibleName(i), boxRect(i)});
+    controls.append({{Label1Text, Label1Rect}, {TirageText, TirageRect}, {QuitterText, QuitterRect}});
+    return controls;
+}
 
 // What atspiplaces.py printed: the places told ("X Y WIDTH HEIGHT") by the
 // name of what stands there, and the texts that the boxes show after the
@@ -129,7 +88,7 @@ private slots:
             environment.insert(QLatin1String(variable), home.path());
         QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const SessionBus bus(environment);
-        QVERIFY2(bus.isReady(), "no accessibility bus");
+        QVERIFY2(bus.startAccessibilityBus(), "no accessibility bus");
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
@@ -145,8 +104,8 @@ private slots:
 
         const QRect window = program.geometry();
         const qreal factor = scale.toDouble();
-        QCOMPARE(told.places.value(Title), place(window));
-        for (const auto &[name, inWindow] : Controls) {
+        QCOMPARE(told.places.value(Caption), place(window));
+        for (const auto &[name, inWindow] : controls()) {
             const QRect onScreen =
                 QRectF(QPointF(inWindow.topLeft()) * factor, QSizeF(inWindow.size()) * factor).toRect();
             QCOMPARE(told.places.value(name), place(onScreen.translated(window.topLeft())));

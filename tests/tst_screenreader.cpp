@@ -7,6 +7,8 @@
 // and Orca with settings of its own; then the program, driven by real keys and
 // clicks (xdotool). Each step must make Orca say its words, no more.
 #include "screendigits.h"
+#include "sessionbus.h"
+#include "windowlayout.h"
 #include "xsession.h"
 
 #include <QFile>
@@ -131,30 +133,6 @@ bool writeFile(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-// The session bus of the test's desktop, for as long as it lives.
-class SessionBus
-{
-public:
-    explicit SessionBus(const QProcessEnvironment &environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        TestProcesses::start(m_process, QStringLiteral("dbus-daemon"),
-                             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        // The daemon writes its address once it accepts connections.
-        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
-        }
-        m_address = QString::fromLatin1(m_process.readLine()).trimmed();
-    }
-
-    ~SessionBus() { TestProcesses::end(m_process, Timeout); }
-
-    QString address() const { return m_address; }
-
-private:
-    QProcess m_process;
-    QString m_address;
-};
-
 // What Orca has said: speech-dispatcher's output module adds each utterance to
 // a file as one line.
 class Utterances
@@ -173,13 +151,12 @@ public:
     QStringList next(qsizetype count, int timeout = SpeechTimeout)
     {
         QStringList heard;
-        const QDeadlineTimer deadline(timeout);
-        do {
-            heard = all().mid(m_read);
-            if (heard.size() >= count)
-                break;
-            QThread::msleep(20);
-        } while (!deadline.hasExpired());
+        waitFor(
+            [&] {
+                heard = all().mid(m_read);
+                return heard.size() >= count;
+            },
+            timeout);
         m_read += heard.size();
         return heard;
     }
@@ -382,7 +359,7 @@ private:
 
     // Declared in the order they start; they end the other way round.
     QTemporaryDir m_folder;
-    SocketFolder m_sockets{m_folder.path(), 32};
+    SocketFolder m_sockets{m_folder.path(), LongestSocketName};
     XServer m_server;
     std::optional<Openbox> m_openbox;
     QProcessEnvironment m_environment;
@@ -416,7 +393,7 @@ void learnDigitsOnGreen(DigitGlyphs *digits)
     // A click that reaches the window before it takes input draws nothing:
     // it is made again.
     QTRY_VERIFY_WITH_TIMEOUT((server.click(client + DrawButtonCentre),
-                              server.screenshot().pixelColor(insideBox5) == QColor(0, 255, 0)),
+                              server.screenshot().pixelColor(insideBox5) == DrawnBoxColour),
                              StartTimeout);
     learnDigits(
         server, [&](int i) { return boxInWindow(i).translated(client); }, StartTimeout,
@@ -598,7 +575,7 @@ private slots:
         const QString tab = QStringLiteral("tabulation");
         const QString tirage = QStringLiteral("Tirage bouton.");
         const QString quitter = QStringLiteral("Quitter bouton.");
-        const QString title = QStringLiteral("6 Numéros sur 49");
+        const QString title = Caption;
         const QStringList announcement = wording->announcement;
         const auto box = [](int n) { return QStringLiteral("Numéro %1 texte.").arg(n); };
         const auto number = [](int n) { return QStringLiteral("%1 sélectionné.").arg(NumberOfBox.arg(n)); };

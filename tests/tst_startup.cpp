@@ -5,7 +5,7 @@
 // aside with a warning; D-Bus buses that never answer, which it goes on
 // without; and the user's locale, whose encoding its report on standard error
 // follows.
-#include "clientrects.h"
+#include "windowlayout.h"
 #include "xsession.h"
 
 #include <QDir>
@@ -26,7 +26,6 @@
 
 namespace {
 
-const QColor WindowRed(192, 0, 0);
 const QRect CentredOn1024x768(320, 313, 384, 142);
 
 // The window as it is drawn, once it is drawn (it may be mapped a moment
@@ -36,7 +35,7 @@ QImage paintedWindow(const XServer &server, const QRect &geometry)
     QImage window;
     waitFor([&] {
         window = server.screenshot().copy(geometry);
-        return window.pixelColor(2, 2) == WindowRed && window.pixelColor(geometry.width() - 3, 2) == WindowRed;
+        return window.pixelColor(2, 2) == windowColour() && window.pixelColor(geometry.width() - 3, 2) == windowColour();
     });
     return window;
 }
@@ -154,7 +153,7 @@ private slots:
         Program program(server, QStringLiteral(NUMALEAT_BINARY), server.environment(), arguments);
         QVERIFY2(!program.window().isEmpty(), qPrintable(program.standardError()));
 
-        QCOMPARE(program.caption(), QStringLiteral("6 Numéros sur 49"));
+        QCOMPARE(program.caption(), Caption);
         QCOMPARE(program.geometry(), CentredOn1024x768);
         const QImage window = paintedWindow(server, program.geometry());
         window.save(QStringLiteral(TEST_OUTPUT_DIR "/started-with-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-'));

@@ -6,10 +6,12 @@
 // server's socket is gone.
 #include "socketfolder.h"
 #include "testprocesses.h"
+#include "waiting.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
@@ -58,6 +60,28 @@ QList<Process> processesMarked(const QByteArray &entry)
         found.append({pid, QString::fromLocal8Bit(contents(QStringLiteral("/proc/%1/comm").arg(pid))).trimmed()});
     }
     return found;
+}
+
+// The value of the variable `name` in the environment of `pid`.
+QByteArray variableOf(pid_t pid, const QByteArray &name)
+{
+    for (const QByteArray &entry : contents(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0'))
+        if (entry.startsWith(name + '='))
+            return entry.mid(name.size() + 1);
+    return {};
+}
+
+// A folder below `base` whose path leaves just `room` bytes of a socket's
+// path (107) for what is made below it: made, and named with as many
+// letters as that takes. Empty where it cannot be made.
+QString longestFolderBelow(const QString &base, qsizetype room)
+{
+    const qsizetype pathRoom = qsizetype(sizeof(sockaddr_un{}.sun_path)) - 1;
+    const qsizetype letters = pathRoom - room - QFile::encodeName(base).size() - 1 - 1;
+    if (letters < 1)
+        return base;
+    const QString folder = base + u'/' + QString(letters, u'p');
+    return QDir().mkpath(folder) ? folder : QString();
 }
 
 QStringList namesOf(const QList<Process> &processes)
@@ -151,9 +175,16 @@ private slots:
         QFETCH(QStringList, started);
         // The stopped test cannot remove its temporary folders: they are made
         // in one of this test's, which goes with the row once what the
-        // stopped test left has ended. A short one where its sockets need it.
+        // stopped test left has ended: a short one where its sockets need it,
+        // as long as the sockets of its desktop's programs in a temporary
+        // folder named after it allow, so that they fit there only where
+        // they would fit in any.
         const QTemporaryDir temporary;
-        const SocketFolder stoppedsTemporary(temporary.path(), 57);
+        const qsizetype stoppedsRoom =
+            QFileInfo(test).fileName().size() + qsizetype(sizeof("-XXXXXX")) + LongestSocketName;
+        const SocketFolder sockets(temporary.path(), stoppedsRoom);
+        const QString stoppedsTemporary = longestFolderBelow(sockets.path(), stoppedsRoom);
+        QVERIFY(!stoppedsTemporary.isEmpty());
         // What the test starts inherits this from it.
         const QByteArray mark = "NUMALEAT_STOPPED_TEST="
             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
@@ -163,16 +194,14 @@ private slots:
             for (const int signal : {SIGTERM, SIGKILL}) {
                 for (const Process &process : processesMarked(mark))
                     kill(process.pid, signal);
-                const QDeadlineTimer grace(3000);
-                while (!processesMarked(mark).isEmpty() && !grace.hasExpired())
-                    QThread::msleep(50);
+                waitFor([&] { return processesMarked(mark).isEmpty(); }, 3000);
             }
         });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
                            QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
         environment.insert(QStringLiteral("NUMALEAT_TEST_HANG_AT"), step);
-        environment.insert(QStringLiteral("TMPDIR"), stoppedsTemporary.path());
+        environment.insert(QStringLiteral("TMPDIR"), stoppedsTemporary);
         // Qt Test prints the stacks of a test that runs out of time or
         // aborts through gdb, where gdb is installed; on a loaded Debian 13
         // gdb has been seen to take minutes or never end. The stop, not the
@@ -196,6 +225,15 @@ private slots:
         qInfo("at \"%s\": %s", qPrintable(step), qPrintable(namesOf(running).join(u' ')));
         for (const QString &name : started)
             QVERIFY2(namesOf(running).contains(name), qPrintable(name + QStringLiteral(" is not running")));
+        // The programs of its desktop make their sockets below its temporary
+        // folder, where they go with it, or where the test's own go.
+        const QByteArray testsRuntime = qgetenv("XDG_RUNTIME_DIR");
+        for (const Process &process : running) {
+            const QByteArray runtime = variableOf(process.pid, "XDG_RUNTIME_DIR");
+            QVERIFY2(runtime.isEmpty() || runtime == testsRuntime
+                         || runtime.startsWith(QFile::encodeName(stoppedsTemporary) + '/'),
+                     qPrintable(process.name + QStringLiteral(" makes its sockets in ") + QString::fromLocal8Bit(runtime)));
+        }
         QString socket;
         for (const Process &process : running)
             if (process.name == u"Xvfb")
@@ -218,9 +256,7 @@ private slots:
             QVERIFY2(said.contains("Test function timed out"), said.constData());
 
         QList<Process> left;
-        const QDeadlineTimer toTheEnd(EndTimeout);
-        while (!(left = processesMarked(mark)).isEmpty() && !toTheEnd.hasExpired())
-            QThread::msleep(50);
+        waitFor([&] { return (left = processesMarked(mark)).isEmpty(); }, EndTimeout);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + namesOf(left).join(u' ')));
         QVERIFY2(!isLeftBehind(socket), qPrintable(socket + QStringLiteral(" is still there")));
     }
@@ -259,8 +295,7 @@ private slots:
         });
         QVERIFY(another.waitForStarted() && anotherShell.waitForStarted());
         const QDeadlineTimer toStart(StepTimeout);
-        while (processesMarked(mark).size() < 5 && !toStart.hasExpired())
-            QThread::msleep(20);
+        waitFor([&] { return processesMarked(mark).size() >= 5; }, int(toStart.remainingTime()));
         QCOMPARE(processesMarked(mark).size(), 5);
         QSet<pid_t> others{pid_t(another.processId()), pid_t(anotherShell.processId())};
         for (const Process &process : processesMarked(mark))
@@ -277,15 +312,10 @@ private slots:
                     return true;
             return false;
         };
-        bool sweeperStarted = false;
-        while (!(sweeperStarted = sweeperRuns()) && !toStart.hasExpired())
-            QThread::msleep(20);
+        const bool sweeperStarted = waitFor(sweeperRuns, int(toStart.remainingTime()));
         close(sweepersPipe);
         QVERIFY(sweeperStarted);
-        const QDeadlineTimer toTheEnd(EndTimeout);
-        while (sweeperRuns() && !toTheEnd.hasExpired())
-            QThread::msleep(20);
-        QVERIFY(!sweeperRuns());
+        QVERIFY(waitFor([&] { return !sweeperRuns(); }, EndTimeout));
         QSet<pid_t> left;
         for (const Process &process : processesMarked(mark))
             left.insert(process.pid);

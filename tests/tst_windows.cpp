@@ -4,9 +4,10 @@
 // test's own, started from where it was installed, clicked with real mouse
 // events and keys (xdotool), looked at through screenshots (ImageMagick), and
 // uninstalled. Skipped when there is no Windows build (./setup.sh windows).
-#include "clientrects.h"
+#include "windowlayout.h"
 #include "screendigits.h"
 #include "windowsdesktop.h"
+#include "windowsinstallation.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
 #include "xcbtools.h"
@@ -30,16 +31,6 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("6 Numéros sur 49");
-const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
-const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
-const QString Tool = QStringLiteral(WINDOWSDESKTOP_TOOL);
-const QString InstallDir = QStringLiteral("C:\\Program Files\\" NUMALEAT_WINDOWS_FOLDER);
-const QString ProgramFile = InstallDir + QStringLiteral("\\numaleat.exe");
-const QString Uninstaller = InstallDir + QStringLiteral("\\Uninstall.exe");
-const QString UninstallKey = QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" NUMALEAT_WINDOWS_FOLDER);
-const QString StartMenuFolder = QStringLiteral("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\") + Caption;
-constexpr QSize ClientSize(384, 142);
 
 // What the installer puts in the program's folder: the program, the Qt
 // libraries and plugins it loads, the MinGW runtime, Qt's French texts, the
@@ -164,21 +155,9 @@ private slots:
         QElapsedTimer installing;
         installing.start();
         const Result install = wine({Installer, QStringLiteral("/S")});
-        QVERIFY2(install.status == 0, qPrintable(install.output));
+        QVERIFY2(install.status == 0, qPrintable(install.output + install.errors));
         qInfo("installed silently into a new Wine prefix in %.1f s", installing.elapsed() / 1000.0);
-        // Wine draws the windows' frames itself, as Windows does, instead of
-        // leaving them to an X window manager; a crash ends the program instead
-        // of waiting on a dialog.
-        const Result unmanaged =
-            wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"),
-                  QStringLiteral("/v"), QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
-                  QStringLiteral("/f")});
-        QVERIFY2(unmanaged.status == 0, qPrintable(unmanaged.output));
-        const Result noCrashDialog =
-            wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"),
-                  QStringLiteral("/v"), QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
-                  QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")});
-        QVERIFY2(noCrashDialog.status == 0, qPrintable(noCrashDialog.output));
+        QVERIFY(m_wine.setLikeWindows(*m_server));
     }
 
     void cleanupTestCase()
@@ -207,7 +186,7 @@ private slots:
         zipped.sort();
         QCOMPARE(zipped, InstalledFiles);
 
-        QFile shortcut(unixPath(StartMenuFolder + u'\\' + Caption + QStringLiteral(".lnk")));
+        QFile shortcut(unixPath(Shortcut));
         QVERIFY2(shortcut.open(QIODevice::ReadOnly), qPrintable(shortcut.fileName()));
         const QByteArray link = shortcut.readAll();
         constexpr quint32 HasIconLocation = 0x40; // of the shell link's flags
@@ -215,19 +194,13 @@ private slots:
         QCOMPARE(qFromLittleEndian<quint32>(link.constData() + 0x14) & HasIconLocation, 0u);
         QVERIFY(link.contains(ProgramFile.toLatin1()));
 
-        const QString exported = QStringLiteral("C:\\numaleat-uninstall.reg");
-        QCOMPARE(wine({QStringLiteral("reg"), QStringLiteral("export"), UninstallKey, exported, QStringLiteral("/y")})
-                     .status,
-                 0);
-        QFile registry(unixPath(exported));
-        QVERIFY(registry.open(QIODevice::ReadOnly));
-        const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t *>(registry.readAll().constData()));
-        qInfo("%s", qPrintable(entry.simplified()));
-        QVERIFY(entry.contains(QStringLiteral("\"DisplayName\"=\"%1\"").arg(Caption)));
-        QVERIFY(entry.contains(QStringLiteral("\"DisplayIcon\"=\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER
-                                              "\\\\numaleat.exe\"")));
-        QVERIFY(entry.contains(QStringLiteral("\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER
-                                              "\\\\Uninstall.exe\\\"\"")));
+        const QMap<QString, QString> entry = m_wine.registryValues(*m_server, UninstallKey);
+        qInfo("%s", qPrintable(QStringList(entry.keys()).join(u' ')));
+        QCOMPARE(entry.value(QStringLiteral("DisplayName")), QStringLiteral("\"%1\"").arg(Caption));
+        QCOMPARE(entry.value(QStringLiteral("DisplayIcon")),
+                 QStringLiteral("\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER "\\\\numaleat.exe\""));
+        QCOMPARE(entry.value(QStringLiteral("UninstallString")),
+                 QStringLiteral("\"\\\"C:\\\\Program Files\\\\" NUMALEAT_WINDOWS_FOLDER "\\\\Uninstall.exe\\\"\""));
     }
 
     void programFileCarriesVersionAndIcon()
@@ -300,7 +273,7 @@ private slots:
         const QPoint client = window.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
         const auto boxOnScreen = [&](int i) { return boxRect(i).translated(client); };
         const auto isGreen = [&](const QImage &shot, int i) {
-            return shot.pixelColor(boxOnScreen(i).topLeft() + QPoint(6, 6)) == QColor(0, 255, 0);
+            return shot.pixelColor(boxOnScreen(i).topLeft() + QPoint(6, 6)) == DrawnBoxColour;
         };
 
         m_server->click(client + TirageRect.center());
@@ -432,35 +405,20 @@ private slots:
         QCOMPARE(wine({unixPath(Uninstaller), QStringLiteral("/S")}).status, 0);
         // The uninstaller goes on from a copy of itself, so that it can delete
         // itself: wait for the last of its steps.
-        const auto registered = [&] {
-            return wine({QStringLiteral("reg"), QStringLiteral("query"), UninstallKey}).status == 0;
-        };
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(unixPath(InstallDir)) &&
-                                     !QFileInfo::exists(unixPath(StartMenuFolder)) && !registered(),
+                                     !QFileInfo::exists(unixPath(StartMenuFolder)) &&
+                                     !m_wine.registered(*m_server, UninstallKey),
                                  StartTimeout);
     }
 
 private:
-    struct Result
-    {
-        int status = -1;
-        QString output;
-    };
+    using Result = WinePrefix::Result;
 
     // The X server's environment with the test's Wine prefix and settings.
     QProcessEnvironment wineEnvironment(const XServer &server) const { return m_wine.environmentOn(server); }
 
     // Runs a Windows program, or a Wine tool, in the test's prefix.
-    Result wine(const QStringList &arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(wineEnvironment(*m_server));
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(m_wine.wine(), arguments);
-        if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
-            return {-1, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
-        return {process.exitCode(), QString::fromUtf8(process.readAll())};
-    }
+    Result wine(const QStringList &arguments) const { return m_wine.run(*m_server, arguments); }
 
     // What is on the Windows desktop now, as Windows itself has it.
     Desktop desktop() const { return parseDesktop(wine({Tool}).output); }

@@ -5,17 +5,19 @@
 // default; CTest runs the test once with a French and once with an English
 // Windows). Every page and message is read through Windows itself (the tool
 // windowsdesktop.exe, built with MinGW-w64), clicked with real mouse events
-// (xdotool) and photographed (ImageMagick) into the build folder. In order:
-// a first installation through every page, which ends by starting the
-// program from the last page; what it installed and where it says so; an
-// upgrade cancelled, refused while the program is open, failed; an upgrade
-// that replaces the installed copy; silent upgrades killed at every step of
-// their work; the uninstallation, refused while the program is open; and
-// the prefix's registry and files after it, against
-// those before the first installation. Skipped when there is no Windows
-// build (./setup.sh windows).
-#include "clientrects.h"
+// (xdotool) and photographed (ImageMagick) into the build folder: a first
+// installation through every page, which ends by starting the program from
+// the last page; what it installed and where it says so; an upgrade
+// cancelled, refused while the program is open, failed; an upgrade that
+// replaces the installed copy; silent upgrades killed at every step of their
+// work; the uninstallation, refused while the program is open, and the
+// prefix's registry and files after it, against those before the first
+// installation; every text shown French. Each function starts from the copy
+// installed or from none, as it needs, whichever ran before it: it can run
+// alone. Skipped when there is no Windows build (./setup.sh windows).
+#include "windowlayout.h"
 #include "windowsdesktop.h"
+#include "windowsinstallation.h"
 #include "windowsresources.h"
 #include "wineprefix.h"
 #include "xsession.h"
@@ -38,28 +40,17 @@
 #include <locale.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace {
 
-const QString Caption = QStringLiteral("6 Numéros sur 49");
-const QString Installer = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".exe");
-const QString Zip = QStringLiteral(NUMALEAT_WINDOWS_BUILD "/" NUMALEAT_WINDOWS_PACKAGE ".zip");
-const QString Tool = QStringLiteral(WINDOWSDESKTOP_TOOL);
-const QString InstallDir = QStringLiteral("C:\\Program Files\\" NUMALEAT_WINDOWS_FOLDER);
-const QString ProgramFile = InstallDir + QStringLiteral("\\numaleat.exe");
-const QString Uninstaller = InstallDir + QStringLiteral("\\Uninstall.exe");
-const QString UninstallKey =
-    QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" NUMALEAT_WINDOWS_FOLDER);
 const QString VendorKey = QStringLiteral("HKLM\\Software\\NumAleat");
-const QString StartMenu = QStringLiteral("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
-const QString Shortcut = StartMenu + u'\\' + Caption + u'\\' + Caption + QStringLiteral(".lnk");
 // Where the installer writes the new files before they take the old ones' place.
 const QString StagingFolder = InstallDir + QStringLiteral("\\~installation");
 const QString SetupCaption = QStringLiteral("Installation de ") + Caption;
 const QString UninstallCaption = QStringLiteral("Désinstallation de ") + Caption;
-constexpr QSize ClientSize(384, 142);
 // The date given to the installed files, so that any file written again shows.
 const QDateTime Marked = QDateTime(QDate(2001, 1, 1), QTime(12, 0), QTimeZone::utc());
 // The steps at which a silent upgrade is killed, in milliseconds from its
@@ -111,34 +102,6 @@ private:
 bool isFolderPicker(const Window &window)
 {
     return window.control(14145) != nullptr;
-}
-
-// A registry export (reg export, UTF-16) as a set of lines "[key]" and
-// "[key] name=value", continuation lines joined.
-QSet<QString> registryEntries(const QByteArray &exported)
-{
-    const QString text =
-        QString::fromUtf16(reinterpret_cast<const char16_t *>(exported.constData()), exported.size() / 2);
-    QSet<QString> entries;
-    QString key;
-    QString pending;
-    for (QString line : text.split(QStringLiteral("\r\n"))) {
-        if (!pending.isEmpty()) {
-            line = pending + line.trimmed();
-            pending.clear();
-        }
-        if (line.endsWith(u'\\')) {
-            pending = line.chopped(1);
-            continue;
-        }
-        if (line.startsWith(u'[')) {
-            key = line;
-            entries.insert(key);
-        } else if (!line.isEmpty() && !key.isEmpty()) {
-            entries.insert(key + u' ' + line);
-        }
-    }
-    return entries;
 }
 
 // The version block's lines that matter, as windres writes them.
@@ -213,13 +176,7 @@ private slots:
         m_server = std::make_unique<XServer>(QSize(1024, 768));
         QVERIFY(m_server->isRunning());
         m_prefix.startServer();
-        // Wine draws the windows' frames itself, as Windows does; a crash ends
-        // the program instead of waiting on a dialog.
-        QVERIFY(reg({QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"), QStringLiteral("/v"),
-                     QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"), QStringLiteral("/f")}));
-        QVERIFY(reg({QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"), QStringLiteral("/v"),
-                     QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
-                     QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")}));
+        QVERIFY(m_prefix.setLikeWindows(*m_server));
         // This Windows is the one asked for.
         const Result international =
             wine({QStringLiteral("reg"), QStringLiteral("query"), QStringLiteral("HKCU\\Control Panel\\International"),
@@ -253,6 +210,7 @@ private slots:
     // "Lancer 6 Numéros sur 49", checked, which starts the program.
     void firstInstallationThroughEveryPage()
     {
+        QVERIFY(uninstalled());
         Program installer(*m_server, m_wine, wineEnvironment(), {Installer}, false);
         const Window welcome = waitForPage(
             SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption, &installer);
@@ -325,6 +283,7 @@ private slots:
     // version as the program writes it, and no other key.
     void installedShortcutAndEntry()
     {
+        QVERIFY(installed());
         const Snapshot now = snapshot();
         QStringList menu;
         const QString menuFolder = unixPath(StartMenu).toLower();
@@ -392,8 +351,10 @@ private slots:
     void oneVersionInstallerVersionInformation()
     {
         QFETCH(QString, file);
-        if (file.startsWith(QStringLiteral("installed:")))
+        if (file.startsWith(QStringLiteral("installed:"))) {
+            QVERIFY(installed());
             file = unixPath(file.mid(10));
+        }
         const QString rc = windowsResources(file);
         QVERIFY2(!rc.isEmpty(), qPrintable(file));
         QVERIFY(rc.contains(QStringLiteral("FILEVERSION %1").arg(m_programFileVersion)));
@@ -419,6 +380,7 @@ private slots:
     // older per-monitor setting), the Common Controls of version 6.
     void programFileCarriesItsManifest()
     {
+        QVERIFY(installed());
         const QString rc = windowsResources(unixPath(ProgramFile));
         const QString xml = manifestOf(rc);
         QVERIFY2(!xml.isEmpty(), "no manifest");
@@ -470,8 +432,8 @@ private slots:
     void cancelledUpgradeChangesNothing()
     {
         QFETCH(bool, programOpen);
+        QVERIFY(installed());
         const InstalledState before = installedState();
-        QVERIFY(before.complete);
 
         std::optional<Program> program;
         if (programOpen) {
@@ -532,8 +494,8 @@ private slots:
     {
         QFETCH(QString, cause);
         QFETCH(bool, silent);
+        QVERIFY(installed());
         const InstalledState before = installedState();
-        QVERIFY(before.complete);
 
         std::optional<Program> program;
         std::optional<HeldFile> holder;
@@ -606,8 +568,8 @@ private slots:
     void stoppedUpgradeIsFinishedOrRemoved()
     {
         QFETCH(bool, uninstall);
+        QVERIFY(installed());
         const InstalledState before = installedState();
-        QVERIFY(before.complete);
         for (const QString &file : before.files.keys()) {
             const QString copy = unixPath(StagingFolder) + u'/' + file;
             QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
@@ -651,8 +613,9 @@ private slots:
     // nothing is left of the work. The box unticked, the program does not start.
     void upgradeReplacesTheInstalledCopy()
     {
+        QVERIFY(installed());
+        markInstalledFiles();
         const InstalledState before = installedState();
-        QVERIFY(before.complete);
         Program installer(*m_server, m_wine, wineEnvironment(), {Installer}, false);
         click(waitForPage(SetupCaption, QStringLiteral("Bienvenue dans le programme d'installation de ") + Caption,
                           &installer),
@@ -689,8 +652,8 @@ private slots:
     // copies, old or new, and the program the shortcut names starts and ends.
     void killedUpgradeLeavesAWholeCopy()
     {
+        QVERIFY(installed());
         const InstalledState before = installedState();
-        QVERIFY(before.complete);
         const QString zipped = m_scratch.filePath(QStringLiteral(NUMALEAT_WINDOWS_PACKAGE));
         int kills = 0;
         for (int delay = KillStep;; delay += KillStep) {
@@ -742,6 +705,7 @@ private slots:
     // removes everything, and its details say so in French.
     void uninstallerThroughItsPages()
     {
+        QVERIFY(installed());
         // What an upgrade killed half-way may leave, which the uninstaller
         // removes too: part of the new files' folder, and NSIS's own folder
         // in the temporary folder.
@@ -805,13 +769,52 @@ private slots:
         click(details, QStringLiteral("&Fermer"));
         // The uninstaller's copy ends.
         QVERIFY(waitFor([&] { return !desktop().running(QStringLiteral("Un.exe")); }, StartTimeout));
+        compareWithBeforeTheInstallation();
     }
 
-    // After the uninstallation the prefix's registry and files are those of
+    // The uninstaller run silently, as the list of installed programs names
+    // it for that, leaves nothing either.
+    void silentUninstallLeavesNothing()
+    {
+        QVERIFY(installed());
+        const QString quiet = registryString(registryValues(UninstallKey).value(QStringLiteral("QuietUninstallString")));
+        QCOMPARE(quiet, QStringLiteral("\"%1\" /S").arg(Uninstaller));
+        QVERIFY(uninstalled());
+        compareWithBeforeTheInstallation();
+    }
+
+    // Each function looks at what it shows itself.
+    void init() { m_seen.clear(); }
+
+    // Every text shown, on every page and in every message, in both
+    // languages of Windows, is French: none holds an English word of the
+    // installers, and none writes the version otherwise than the program.
+    void cleanup()
+    {
+        const QString dotted = m_programFileVersion.simplified().remove(u' ').replace(u',', u'.');
+        QVERIFY(!dotted.isEmpty());
+        QStringList english;
+        // The names of files and folders (Windows' "Program Files", the
+        // uninstaller's file) are not words of the texts.
+        const QRegularExpression path(QStringLiteral("\"?[A-Z]:\\\\[^\"]*\"?"));
+        for (const QString &text : std::as_const(m_seen))
+            if (QString(text).remove(path).contains(English) || text.contains(dotted))
+                english.append(text);
+        for (const QString &text : std::as_const(english))
+            qInfo("not French: %s", qPrintable(text));
+        if (!m_seen.isEmpty())
+            qInfo("%lld texts read", qlonglong(m_seen.size()));
+        QCOMPARE(english, QStringList());
+    }
+
+private:
+    using Result = WinePrefix::Result;
+
+    // The prefix's registry and files, after an uninstallation, are those of
     // before the first installation, but for what Windows keeps itself: the
     // uninstaller's copy in the temporary folder, which Windows deletes at the
     // next start, and that deletion, pending in the registry.
-    void uninstallLeavesNothing()
+    void compareWithBeforeTheInstallation()
     {
         const Snapshot after = snapshot();
         // The files whose deletion waits for the next start of Windows.
@@ -858,34 +861,34 @@ private slots:
               qlonglong(after.registry.size()), qlonglong(after.files.size()));
     }
 
-    // Every text shown, on every page and in every message, in both
-    // languages of Windows, is French: none holds an English word of the
-    // installers, and none writes the version otherwise than the program.
-    void everyTextShownIsFrench()
+    // Each function starts from the copy installed, or from none, whichever
+    // ran before it: installed silently where none is.
+    bool installed()
     {
-        QVERIFY(!m_seen.isEmpty());
-        const QString dotted = m_programFileVersion.simplified().remove(u' ').replace(u',', u'.');
-        QVERIFY(!dotted.isEmpty());
-        QStringList english;
-        // The names of files and folders (Windows' "Program Files", the
-        // uninstaller's file) are not words of the texts.
-        const QRegularExpression path(QStringLiteral("\"?[A-Z]:\\\\[^\"]*\"?"));
-        for (const QString &text : std::as_const(m_seen))
-            if (QString(text).remove(path).contains(English) || text.contains(dotted))
-                english.append(text);
-        for (const QString &text : std::as_const(english))
-            qInfo("not French: %s", qPrintable(text));
-        qInfo("%lld texts read", qlonglong(m_seen.size()));
-        QCOMPARE(english, QStringList());
+        if (installedState().complete)
+            return true;
+        const Result install = wine({Installer, QStringLiteral("/S")});
+        if (install.status != 0) {
+            qInfo("the silent installation: status %d: %s", install.status, qPrintable(install.errors));
+            return false;
+        }
+        markInstalledFiles();
+        return installedState().complete;
     }
 
-private:
-    struct Result
+    // Uninstalled silently where a copy is installed. The uninstaller goes on
+    // from a copy of itself: done once that has ended.
+    bool uninstalled()
     {
-        int status = -1;
-        QString output;
-        QString errors; // what Wine and the program wrote on standard error
-    };
+        if (!QFileInfo::exists(unixPath(InstallDir)) && !registered(UninstallKey))
+            return true;
+        const Result removed = wine({unixPath(Uninstaller), QStringLiteral("/S")});
+        return removed.status == 0 && waitFor([&] {
+            return !QFileInfo::exists(unixPath(InstallDir)) && !QFileInfo::exists(unixPath(Shortcut))
+                && !registered(UninstallKey);
+        }) && waitFor([&] { return !desktop().running(QStringLiteral("Un.exe")); });
+    }
+
 
     struct Snapshot
     {
@@ -912,49 +915,14 @@ private:
 
     Result wine(const QStringList &arguments, int timeout = 120'000) const
     {
-        QProcess process;
-        process.setProcessEnvironment(wineEnvironment());
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        process.start(m_wine, arguments);
-        if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit) {
-            process.kill();
-            process.waitForFinished();
-            return {-1, {}, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
-        }
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return m_prefix.run(*m_server, arguments, timeout);
     }
 
-    bool reg(const QStringList &arguments) const
-    {
-        return wine(QStringList{QStringLiteral("reg")} + arguments).status == 0;
-    }
-
-    bool registered(const QString &key) const
-    {
-        return wine({QStringLiteral("reg"), QStringLiteral("query"), key}).status == 0;
-    }
-
-    // The values of one key, as reg export writes them: name -> value.
+    bool reg(const QStringList &arguments) const { return m_prefix.reg(*m_server, arguments); }
+    bool registered(const QString &key) const { return m_prefix.registered(*m_server, key); }
     QMap<QString, QString> registryValues(const QString &key) const
     {
-        const QString file = m_scratch.filePath(QStringLiteral("key.reg"));
-        QFile::remove(file);
-        if (wine({QStringLiteral("reg"), QStringLiteral("export"), key, windowsPath(file), QStringLiteral("/y")})
-                .status != 0)
-            return {};
-        QFile exported(file);
-        if (!exported.open(QIODevice::ReadOnly))
-            return {};
-        QMap<QString, QString> values;
-        for (const QString &entry : registryEntries(exported.readAll())) {
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("^\\[[^\\]]*\\] \"([^\"]+)\"=(.*)$")).match(entry);
-            if (match.hasMatch())
-                values.insert(match.captured(1), match.captured(2));
-        }
-        return values;
+        return m_prefix.registryValues(*m_server, key);
     }
 
     // What Wine keeps for itself while programs run, and only until it
@@ -998,16 +966,10 @@ private:
     {
         Snapshot snapshot;
         for (const char *root : {"HKLM", "HKCU"}) {
-            const QString file = m_scratch.filePath(QStringLiteral("%1.reg").arg(QLatin1String(root)));
-            QFile::remove(file);
-            if (wine({QStringLiteral("reg"), QStringLiteral("export"), QLatin1String(root), windowsPath(file),
-                      QStringLiteral("/y")})
-                    .status != 0)
+            const QSet<QString> entries = m_prefix.registryEntries(*m_server, QLatin1String(root));
+            if (entries.isEmpty())
                 return {};
-            QFile exported(file);
-            if (!exported.open(QIODevice::ReadOnly))
-                return {};
-            snapshot.registry += registryEntries(exported.readAll());
+            snapshot.registry += entries;
         }
         QDirIterator it(QDir(m_prefix.path()).filePath(QStringLiteral("drive_c")),
                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -1103,69 +1065,47 @@ private:
         return found;
     }
 
-    Window waitForMessage(const QString &caption)
+    // The first window of `caption` that `wanted` takes, once Windows shows
+    // one; `what` names it if none comes.
+    Window waitForWindow(const QString &caption, const std::function<bool(const Window &)> &wanted, const char *what)
     {
         Window found;
-        if (!waitFor(
-                [&] {
-                    const Desktop now = desktop();
-                    if (const Window *message = now.messageBox(caption)) {
-                        found = *message;
+        if (!waitFor([&] {
+                const Desktop now = desktop();
+                for (const Window &window : now.windows)
+                    if (window.caption() == caption && wanted(window)) {
+                        found = window;
                         return true;
                     }
-                    return false;
-                },
-                StartTimeout))
-            QTest::qFail(qPrintable(QStringLiteral("no message of \"%1\"").arg(caption)), __FILE__, __LINE__);
+                return false;
+            }))
+            QTest::qFail(qPrintable(QStringLiteral("no %1 of \"%2\"").arg(QLatin1String(what), caption)), __FILE__,
+                         __LINE__);
         return found;
+    }
+
+    Window waitForMessage(const QString &caption)
+    {
+        // A message box's text is its control 0xffff.
+        return waitForWindow(caption, [](const Window &window) { return window.control(0xffff) != nullptr; }, "message");
     }
 
     // The instfiles page with its details shown.
     Window waitForDetails(const QString &caption)
     {
-        Window found;
-        if (!waitFor(
-                [&] {
-                    const Desktop now = desktop();
-                    const Window *window = now.window(caption);
-                    if (!window)
-                        return false;
-                    for (const Control &control : window->controls)
-                        if (control.className == QStringLiteral("SysListView32") && !control.items.isEmpty()) {
-                            found = *window;
-                            return true;
-                        }
-                    return false;
-                },
-                StartTimeout))
-            QTest::qFail("the details were not shown", __FILE__, __LINE__);
-        return found;
+        return waitForWindow(
+            caption,
+            [](const Window &window) {
+                return std::any_of(window.controls.begin(), window.controls.end(), [](const Control &control) {
+                    return control.className == QStringLiteral("SysListView32") && !control.items.isEmpty();
+                });
+            },
+            "page with its details");
     }
 
     // Wine has mapped the window on the X server, where clicks reach it
     // (xdotool's pattern is an extended regular expression, on bytes).
-    bool waitForXWindow(const QString &pattern) const
-    {
-        return !m_server
-                    ->run(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), pattern},
-                          StartTimeout)
-                    .trimmed()
-                    .isEmpty();
-    }
-
-    template<typename Condition> static bool waitFor(Condition condition, int timeout)
-    {
-        QElapsedTimer waiting;
-        waiting.start();
-        while (!condition()) {
-            if (waiting.hasExpired(timeout))
-                return false;
-            QThread::msleep(20); // between two looks
-        }
-        return true;
-    }
+    bool waitForXWindow(const QString &pattern) const { return !m_server->visibleWindow(pattern).isEmpty(); }
 
     // The texts of the buttons that can be pressed, in alphabetical order.
     static QStringList buttonTexts(const Window &window)
@@ -1214,16 +1154,10 @@ private:
     // The program's window, which "Quitter" closes: the program ends.
     bool quitRunningProgram()
     {
-        const QByteArray window =
-            m_server
-                ->run(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--name"), QStringLiteral("^6 Num")},
-                      StartTimeout)
-                .trimmed();
+        const QString window = m_server->visibleWindow(QStringLiteral("^6 Num"));
         if (window.isEmpty())
             return false;
-        clickQuitter(QString::fromLatin1(window.split('\n').first()));
+        clickQuitter(window);
         return waitFor([&] { return !desktop().running(QStringLiteral("numaleat.exe")); }, StartTimeout);
     }
 
@@ -1253,16 +1187,8 @@ private:
 
     void clickQuitter(const QString &window) const
     {
-        const QString info =
-            QString::fromLatin1(m_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
-        const auto value = [&](const char *label) {
-            return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label)))
-                .match(info)
-                .captured(1)
-                .toInt();
-        };
-        const QRect frame(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-                          value("Height"));
+        // Wine draws the frame in the window itself.
+        const QRect frame = m_server->geometry(window);
         const int border = (frame.width() - ClientSize.width()) / 2;
         const QPoint client = frame.bottomLeft() + QPoint(border, -border - ClientSize.height() + 1);
         m_server->click(client + QuitterRect.center());
@@ -1332,12 +1258,6 @@ private:
     }
 
     QString unixPath(const QString &windowsPath) const { return m_prefix.unixPath(windowsPath); }
-
-    // A file of the machine as Wine's drive Z: names it.
-    static QString windowsPath(const QString &unixPath)
-    {
-        return QStringLiteral("Z:") + QString(unixPath).replace(u'/', u'\\');
-    }
 
     WinePrefix m_prefix;
     QString m_wine = m_prefix.wine(); // the program that runs Windows programs

@@ -5,6 +5,7 @@
 // The parts of the window that the tests drive and read, found by name as a
 // user would find them by sight.
 #include "numaleat.h"
+#include "windowlayout.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,13 +21,13 @@ inline Boxes numberBoxes(const QWidget *window)
 {
     Boxes boxes{};
     for (int i = 0; i < 6; ++i)
-        boxes[i] = window->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i));
+        boxes[i] = window->findChild<QLineEdit *>(boxName(i));
     return boxes;
 }
 
-inline QPushButton *button(const QWidget *window, const char *name)
+inline QPushButton *button(const QWidget *window, const QString &name)
 {
-    return window->findChild<QPushButton *>(QLatin1String(name));
+    return window->findChild<QPushButton *>(name);
 }
 
 inline QStringList boxTexts(const QWidget *window)
@@ -69,7 +70,7 @@ inline QString clickTirage(int clicks, const std::function<void(int, const Boxes
 {
     const auto window = NumAleat::make();
     window->show();
-    QPushButton *tirage = button(window.get(), "Command1");
+    QPushButton *tirage = button(window.get(), TirageName);
     const Boxes boxes = numberBoxes(window.get());
     for (int click = 1; click <= clicks; ++click) {
         if (beforeClick)

@@ -9,6 +9,10 @@
 
 #include <optional>
 
+// The longest name of a socket that a program of the tests' desktops makes
+// in its runtime folder.
+inline constexpr qsizetype LongestSocketName = 32;
+
 // A folder for the Unix sockets of a test's programs. A socket's path must
 // fit its address (107 bytes): the folder is `preferred` where the path of a
 // socket of up to `longestName` bytes below it fits, and otherwise a

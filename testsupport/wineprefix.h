@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -92,6 +94,107 @@ public:
     {
         QString path = windowsPath.mid(3);
         return m_prefix.filePath(QStringLiteral("drive_c/") + path.replace(u'\\', u'/'));
+    }
+
+    // A file of the machine as Wine's drive Z: names it.
+    static QString windowsPath(const QString &unixPath)
+    {
+        return QStringLiteral("Z:") + QString(unixPath).replace(u'/', u'\\');
+    }
+
+    // What a Windows program, or one of Wine's tools, gave once it ended.
+    struct Result
+    {
+        int status = -1; // -1: it did not end in time, or crashed
+        QString output;
+        QString errors; // what Wine and the program wrote on standard error
+    };
+
+    // Runs a Windows program, or one of Wine's tools (reg, cmd), in this
+    // prefix on `server`, to its end.
+    Result run(const XServer &server, const QStringList &arguments, int timeout = 120'000) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environmentOn(server));
+        TestProcesses::start(process, m_wine, arguments);
+        if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit) {
+            TestProcesses::end(process, 0, false);
+            return {-1, {}, QStringLiteral("%1 did not finish").arg(arguments.join(u' '))};
+        }
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Wine draws the windows' frames itself, as Windows does, instead of
+    // leaving them to an X window manager; a crash ends the program instead
+    // of waiting on a dialog.
+    bool setLikeWindows(const XServer &server) const
+    {
+        return reg(server, {QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"),
+                            QStringLiteral("/v"), QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
+                            QStringLiteral("/f")})
+            && reg(server, {QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"), QStringLiteral("/v"),
+                            QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
+                            QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")});
+    }
+
+    // Windows' registry tool, reg, with these arguments: whether it succeeded.
+    bool reg(const XServer &server, const QStringList &arguments) const
+    {
+        return run(server, QStringList{QStringLiteral("reg")} + arguments).status == 0;
+    }
+
+    bool registered(const XServer &server, const QString &key) const
+    {
+        return reg(server, {QStringLiteral("query"), key});
+    }
+
+    // A key and all below it as reg export writes them (UTF-16), as a set of
+    // lines "[key]" and "[key] name=value", continuation lines joined; empty
+    // where the key is not there.
+    QSet<QString> registryEntries(const XServer &server, const QString &key) const
+    {
+        const QString file = m_prefix.filePath(QStringLiteral("exported.reg"));
+        QFile::remove(file);
+        if (!reg(server, {QStringLiteral("export"), key, windowsPath(file), QStringLiteral("/y")}))
+            return {};
+        QFile exported(file);
+        if (!exported.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray utf16 = exported.readAll();
+        exported.remove();
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16.constData()), utf16.size() / 2);
+        QSet<QString> entries;
+        QString section;
+        QString pending;
+        for (QString line : text.split(QStringLiteral("\r\n"))) {
+            if (!pending.isEmpty()) {
+                line = pending + line.trimmed();
+                pending.clear();
+            }
+            if (line.endsWith(u'\\')) {
+                pending = line.chopped(1);
+                continue;
+            }
+            if (line.startsWith(u'[')) {
+                section = line;
+                entries.insert(section);
+            } else if (!line.isEmpty() && !section.isEmpty()) {
+                entries.insert(section + u' ' + line);
+            }
+        }
+        return entries;
+    }
+
+    // The values of one key, as reg export writes them: name -> value.
+    QMap<QString, QString> registryValues(const XServer &server, const QString &key) const
+    {
+        static const QRegularExpression value(QStringLiteral("^\\[[^\\]]*\\] \"([^\"]+)\"=(.*)$"));
+        QMap<QString, QString> values;
+        for (const QString &entry : registryEntries(server, key))
+            if (const QRegularExpressionMatch match = value.match(entry); match.hasMatch())
+                values.insert(match.captured(1), match.captured(2));
+        return values;
     }
 
     // Debian's wine64 keeps its programs out of PATH.
