@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -225,6 +226,21 @@ struct X11Session
 };
 
 namespace {
+
+// The window drawn once into an image that is thrown away, while the window
+// manager does what the program would otherwise wait for: the faces' glyphs
+// are rendered and the style's rules looked up then, and the first paint,
+// once the window is exposed, only draws from what they left in Qt's
+// caches. That first paint took about a millisecond, and is where a bare
+// Qt window, exposed while the manager frames it, gains on the program,
+// which holds its exposure until the frame is in place.
+void drawAhead(QWidget &window)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    QImage image((QSizeF(window.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    window.render(&image);
+}
 
 // The hints that the window manager reads as it maps the window (ICCCM
 // 4.1.2.3), rewritten over Qt's: the window's own top-left in device pixels
@@ -529,6 +545,10 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
     std::optional<QMargins> extents = m_session->askManager(id);
     if (!m_session->ewmh)
         return std::nullopt;
+    if (!extents && m_session->answerTime != std::chrono::steady_clock::duration::zero()) {
+        drawAhead(window); // while the manager makes its answer
+        m_drawnAhead = true;
+    }
     if (!extents)
         extents = m_session->awaitExtents(id);
     m_extents = extents;
@@ -619,4 +639,6 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     // Where the frame was not known, the window asked for its own top-left.
     new FramePlacement(&window, m_session, aimedCentre, extents ? std::nullopt : std::optional(position),
                        extents.has_value());
+    if (!m_drawnAhead)
+        drawAhead(window); // while the manager frames the window
 }
