@@ -50,11 +50,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -273,52 +273,29 @@ public:
     }
 
 private:
-    // The viewable windows a few levels down of the class `named`.
-    std::vector<xcb_window_t> windowsNamed(const QByteArray &named, xcb_window_t window = XCB_WINDOW_NONE, int depth = 0)
+    // The viewable windows a few levels down of the class `named` (its instance name, whole).
+    std::vector<xcb_window_t> windowsNamed(const QByteArray &named)
     {
-        if (window == XCB_WINDOW_NONE)
-            window = m_root;
-        std::vector<xcb_window_t> found;
-        const auto name = Xcb::property(m_connection, window, XCB_ATOM_WM_CLASS, 64);
-        if (name && xcb_get_property_value_length(name.get()) > named.size()
-            && std::memcmp(xcb_get_property_value(name.get()), named.constData(), named.size() + 1) == 0) {
-            const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, m_connection,
-                                               xcb_get_window_attributes(m_connection, window));
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                found.push_back(window);
-            return found;
-        }
-        if (depth == 3)
-            return found;
-        const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, window));
-        if (!tree)
-            return found;
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            const std::vector<xcb_window_t> below = windowsNamed(named, children[i], depth + 1);
-            found.insert(found.end(), below.begin(), below.end());
-        }
-        return found;
+        return Xcb::viewableWindows(m_connection, m_root, XCB_ATOM_WM_CLASS,
+                                    std::string_view(named.constData(), std::size_t(named.size()) + 1), 3);
     }
 
     // The window's frame, the manager's window around it just below the
     // root, centred to a pixel.
     bool isCentred(xcb_window_t window)
     {
-        xcb_window_t frame = window;
-        for (;;) {
-            const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, frame));
-            if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
-                break;
-            frame = tree->parent;
-        }
-        const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, frame));
-        const xcb_setup_t *setup = xcb_get_setup(m_connection);
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
-        if (!geometry)
+        const std::optional<Xcb::Place> place = Xcb::placeOnScreen(m_connection, window);
+        const std::optional<std::vector<Xcb::Holder>> holders = Xcb::holders(m_connection, window);
+        if (!place || !holders)
             return false;
-        const double x = geometry->x + geometry->width / 2.0 + geometry->border_width - screen->width_in_pixels / 2.0;
-        const double y = geometry->y + geometry->height / 2.0 + geometry->border_width - screen->height_in_pixels / 2.0;
+        // A manager that frames no window may give it an X border of its own.
+        const Xcb::Holder frame = holders->empty()
+            ? Xcb::Holder{window, place->x - place->border, place->y - place->border, place->width + 2 * place->border,
+                          place->height + 2 * place->border}
+            : holders->back();
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const double x = frame.x + frame.width / 2.0 - screen->width_in_pixels / 2.0;
+        const double y = frame.y + frame.height / 2.0 - screen->height_in_pixels / 2.0;
         return std::abs(x) <= 1 && std::abs(y) <= 1;
     }
 
