@@ -16,6 +16,9 @@
 //                 instructions until the first paint (callgrind), no manager
 //   startupbench --slow-link SLOWLINK ... PROGRAM BASELINE [RUNS]
 //                 then also over a slow link (tests/slowlink)
+//   startupbench --desktop NAME ... PROGRAM BASELINE [RUNS]
+//                 only those desktops of the first table ("bare Xvfb",
+//                 "openbox", "KWin", "fluxbox", "dwm"), and nothing more
 //   startupbench --copies N PROGRAM BASELINE [RUNS]
 //                 only N copies started at once under openbox, until the
 //                 last is painted, against N bare windows, and how many of
@@ -421,6 +424,11 @@ int main(int argc, char *argv[])
         copies = arguments[option + 1].toInt();
         arguments.remove(option, 2);
     }
+    QStringList chosenDesktops;
+    for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--desktop"))) >= 0 && option + 1 < arguments.size();) {
+        chosenDesktops.append(arguments[option + 1]);
+        arguments.remove(option, 2);
+    }
     std::vector<Window> peers;
     for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--peer"))) >= 0 && option + 1 < arguments.size();) {
         const QByteArrayList command = arguments[option + 1].toLocal8Bit().split(' ');
@@ -428,8 +436,8 @@ int main(int argc, char *argv[])
         arguments.remove(option, 2);
     }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--copies N] [--peer PROGRAM ...] "
-                             "PROGRAM BASELINE [RUNS]\n");
+        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--copies N] [--desktop NAME ...] "
+                             "[--peer PROGRAM ...] PROGRAM BASELINE [RUNS]\n");
         return EXIT_FAILURE;
     }
     const int runs = arguments.size() > 2 ? std::max(3, arguments[2].toInt()) : counting ? 3 : 15;
@@ -452,6 +460,8 @@ int main(int argc, char *argv[])
                 sessionBus ? "with a" : "without a", runs);
     const QTemporaryDir profiles;
     for (const Desktop &desktop : Desktops) {
+        if (!chosenDesktops.isEmpty() && !chosenDesktops.contains(QLatin1String(desktop.name)))
+            continue;
         const bool managed = desktop.manager.has_value();
         if (counting && managed)
             break; // instructions do not depend on the manager; callgrind is slow
@@ -485,6 +495,8 @@ int main(int argc, char *argv[])
             }
         }
     }
+    if (!chosenDesktops.isEmpty())
+        return EXIT_SUCCESS;
     if (!counting && !windowManagersCompared(program, placedBareWindow, runs))
         return EXIT_FAILURE;
     if (!counting && !slowLink.isEmpty() && !slowLinkCompared(program, placedBareWindow, slowLink, runs))
