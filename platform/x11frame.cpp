@@ -24,6 +24,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,6 +106,11 @@ struct X11Session
     // before the map, on top of two round trips: none where it is not waited for.
     std::chrono::steady_clock::duration answerTime{};
     std::chrono::steady_clock::duration roundTrip{};
+    // Qt's size hints of the window, asked for with the questions to the
+    // manager rather than while the server is held for the show: Qt wrote
+    // them as it made the window, and writes the same again as it shows it,
+    // but for the position and the gravity, which the show writes anew.
+    std::optional<xcb_get_property_cookie_t> sizeHints;
 
     // The root window of the screen that DISPLAY names, which Qt opens.
     static std::shared_ptr<X11Session> ofQt()
@@ -153,7 +159,8 @@ struct X11Session
     // window names itself, so it is not a leftover of one that has gone. It
     // is asked, at the same time, what frame it will add to `window`
     // (_NET_REQUEST_FRAME_EXTENTS, sent even where the manager does not list
-    // it: i3 answers all the same); the extents already set, if any.
+    // it: i3 answers all the same), and the extents are read with the check
+    // of its name, by when a manager that answers at once has answered.
     std::optional<QMargins> askManager(xcb_window_t window)
     {
         takeAtoms();
@@ -162,6 +169,7 @@ struct X11Session
         const auto asked = std::chrono::steady_clock::now();
         const PropertyCookie check = askForValues32(connection, root, atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const PropertyCookie listed = askForValues32(connection, root, atoms[Atom::Supported], XCB_ATOM_ATOM, 4096);
+        requestFrameExtents(window); // its answer is then there a round trip sooner
         const std::vector<std::uint32_t> checkWindow = values32(connection, check);
         roundTrip = std::chrono::steady_clock::now() - asked;
         const std::vector<std::uint32_t> supported = values32(connection, listed);
@@ -171,7 +179,6 @@ struct X11Session
             askForValues32(connection, checkWindow[0], atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const PropertyCookie name =
             xcb_get_property(connection, 0, checkWindow[0], atoms[Atom::WmName], XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
-        requestFrameExtents(window);
         const PropertyCookie extents = askForExtents(window);
         ewmh = values32(connection, itself) == checkWindow;
         const auto inList = [&](xcb_atom_t atom) {
@@ -248,12 +255,14 @@ void drawAhead(QWidget &window)
 // fixed carries no resize increment: Qt writes one at a scale factor, with a
 // base that does not match the window's size, and a manager that honours it
 // (mwm) makes the window a pixel larger.
+// `asked`: Qt's hints, asked for before; otherwise they are asked for now.
 void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gravity_t gravity,
-                       std::optional<QPoint> topLeft = std::nullopt)
+                       std::optional<QPoint> topLeft = std::nullopt,
+                       std::optional<xcb_get_property_cookie_t> asked = std::nullopt)
 {
     xcb_size_hints_t hints{};
-    if (!xcb_icccm_get_wm_normal_hints_reply(connection, xcb_icccm_get_wm_normal_hints(connection, window), &hints,
-                                             nullptr))
+    if (!xcb_icccm_get_wm_normal_hints_reply(connection, asked ? *asked : xcb_icccm_get_wm_normal_hints(connection, window),
+                                             &hints, nullptr))
         hints = xcb_size_hints_t{};
     xcb_icccm_size_hints_set_win_gravity(&hints, gravity);
     if (topLeft)
@@ -313,6 +322,7 @@ public:
         }
         case XCB_MAP_NOTIFY:
             if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id) {
+                m_mapped = true;
                 place();
                 // Qt takes the map for an exposure of the whole window, at
                 // once or at the next move: it hears of it once the window
@@ -401,7 +411,9 @@ private:
 
     void place()
     {
-        if (m_state == State::Done)
+        // Until its map the window is on no screen, and nothing is looked at:
+        // over a slow link each look costs the link's delay twice.
+        if (m_state == State::Done || !m_mapped)
             return;
         const std::optional<Seen> seen = look();
         if (!seen || !seen->viewable)
@@ -508,6 +520,7 @@ private:
     bool m_holderNeeded;
     State m_state = State::Watching;
     int m_moves = 0;
+    bool m_mapped = false;
     bool m_mapHeld = false;
     bool m_exposureHeld = false;
     QPoint m_target; // of a move, in device pixels
@@ -542,6 +555,7 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
         window.move(primary->geometry().topLeft());
     }
     const auto id = xcb_window_t(window.winId());
+    m_session->sizeHints = xcb_icccm_get_wm_normal_hints(m_session->connection, id);
     std::optional<QMargins> extents = m_session->askManager(id);
     if (!m_session->ewmh)
         return std::nullopt;
@@ -629,7 +643,7 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     if (grab)
         xcb_grab_server(connection);
     window.show();
-    setPlacementHints(connection, id, gravity, position);
+    setPlacementHints(connection, id, gravity, position, std::exchange(m_session->sizeHints, std::nullopt));
     if (grab)
         xcb_ungrab_server(connection);
     xcb_flush(connection);
