@@ -18,7 +18,8 @@
 //                 then also over a slow link (tests/slowlink)
 //   startupbench --desktop NAME ... PROGRAM BASELINE [RUNS]
 //                 only those desktops of the first table ("bare Xvfb",
-//                 "openbox", "KWin", "fluxbox", "dwm"), and nothing more
+//                 "openbox", "KWin", "fluxbox", "dwm"; "none": no table),
+//                 and no comparison under the tests' managers
 //   startupbench --copies N PROGRAM BASELINE [RUNS]
 //                 only N copies started at once under openbox, until the
 //                 last is painted, against N bare windows, and how many of
@@ -124,7 +125,8 @@ bool windowManagersCompared(const Window &program, const Window &bareWindow, int
 
 // Over a slow link, as a remote display is (10 ms each way): the program
 // against the bare window placed as the program's window is, without a window
-// manager and under openbox, which answers the question about the frame. The
+// manager and under openbox and i3, which answer the question about the frame
+// (i3 without listing it) and are waited for. The
 // round trips are counted by the link: how many times each waited for the
 // server, until it was ended once painted.
 bool slowLinkCompared(const Window &program, const Window &bareWindow, const QString &slowLink, int runs)
@@ -133,15 +135,20 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
     std::printf("over a link of %.0f ms each way, against the bare window (%d runs each):\n", Delay, runs);
     std::printf("  %-16s %9s %11s   %-22s %12s\n", "", "program", "bare window", "ratio  [middle half]",
                 "round trips");
-    for (const bool managed : {false, true}) {
+    const struct
+    {
+        const char *name;
+        std::optional<WindowManagerKind> kind;
+    } managers[] = {{"no manager, ms", std::nullopt}, {"openbox, ms", WindowManagerKind::Openbox}, {"i3, ms", WindowManagerKind::I3}};
+    for (const auto &[name, kind] : managers) {
         const XServer server(QSize(1024, 768));
         std::optional<XWindowManager> manager;
-        if (managed)
-            manager.emplace(server, WindowManagerKind::Openbox);
+        if (kind)
+            manager.emplace(server, *kind);
         SlowLink link(server, slowLink, Delay);
         Starter starter(server, link.environment());
         if ((manager && !manager->isRunning()) || !link.isRunning() || !starter.isReady()) {
-            std::fprintf(stderr, "startupbench: no slow link to a server%s\n", managed ? " under openbox" : "");
+            std::fprintf(stderr, "startupbench: no slow link to a server (%s)\n", name);
             return false;
         }
         // The round trips of the run that has just ended, once the link has seen it leave.
@@ -168,7 +175,7 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
             roundTrips.add(realTurns, baseTurns);
         }
         std::printf("  %-16s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %5.0f / %-5.0f\n",
-                    managed ? "openbox, ms" : "no manager, ms", PairedSamples::median(wallClock.real),
+                    name, PairedSamples::median(wallClock.real),
                     PairedSamples::median(wallClock.baseline), PairedSamples::median(wallClock.ratio),
                     PairedSamples::quartile(wallClock.ratio, 1), PairedSamples::quartile(wallClock.ratio, 3),
                     PairedSamples::median(roundTrips.real), PairedSamples::median(roundTrips.baseline));
@@ -495,9 +502,7 @@ int main(int argc, char *argv[])
             }
         }
     }
-    if (!chosenDesktops.isEmpty())
-        return EXIT_SUCCESS;
-    if (!counting && !windowManagersCompared(program, placedBareWindow, runs))
+    if (!counting && chosenDesktops.isEmpty() && !windowManagersCompared(program, placedBareWindow, runs))
         return EXIT_FAILURE;
     if (!counting && !slowLink.isEmpty() && !slowLinkCompared(program, placedBareWindow, slowLink, runs))
         return EXIT_FAILURE;
