@@ -16,6 +16,10 @@
 //                 instructions until the first paint (callgrind), no manager
 //   startupbench --slow-link SLOWLINK ... PROGRAM BASELINE [RUNS]
 //                 then also over a slow link (tests/slowlink)
+//   startupbench --desktop NAME ... PROGRAM BASELINE [RUNS]
+//                 only those desktops of the first table ("bare Xvfb",
+//                 "openbox", "KWin", "fluxbox", "dwm"; "none": no table),
+//                 and no comparison under the tests' managers
 //   startupbench --copies N PROGRAM BASELINE [RUNS]
 //                 only N copies started at once under openbox, until the
 //                 last is painted, against N bare windows, and how many of
@@ -50,11 +54,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -121,7 +125,8 @@ bool windowManagersCompared(const Window &program, const Window &bareWindow, int
 
 // Over a slow link, as a remote display is (10 ms each way): the program
 // against the bare window placed as the program's window is, without a window
-// manager and under openbox, which answers the question about the frame. The
+// manager and under openbox and i3, which answer the question about the frame
+// (i3 without listing it) and are waited for. The
 // round trips are counted by the link: how many times each waited for the
 // server, until it was ended once painted.
 bool slowLinkCompared(const Window &program, const Window &bareWindow, const QString &slowLink, int runs)
@@ -130,15 +135,20 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
     std::printf("over a link of %.0f ms each way, against the bare window (%d runs each):\n", Delay, runs);
     std::printf("  %-16s %9s %11s   %-22s %12s\n", "", "program", "bare window", "ratio  [middle half]",
                 "round trips");
-    for (const bool managed : {false, true}) {
+    const struct
+    {
+        const char *name;
+        std::optional<WindowManagerKind> kind;
+    } managers[] = {{"no manager, ms", std::nullopt}, {"openbox, ms", WindowManagerKind::Openbox}, {"i3, ms", WindowManagerKind::I3}};
+    for (const auto &[name, kind] : managers) {
         const XServer server(QSize(1024, 768));
         std::optional<XWindowManager> manager;
-        if (managed)
-            manager.emplace(server, WindowManagerKind::Openbox);
+        if (kind)
+            manager.emplace(server, *kind);
         SlowLink link(server, slowLink, Delay);
         Starter starter(server, link.environment());
         if ((manager && !manager->isRunning()) || !link.isRunning() || !starter.isReady()) {
-            std::fprintf(stderr, "startupbench: no slow link to a server%s\n", managed ? " under openbox" : "");
+            std::fprintf(stderr, "startupbench: no slow link to a server (%s)\n", name);
             return false;
         }
         // The round trips of the run that has just ended, once the link has seen it leave.
@@ -165,7 +175,7 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
             roundTrips.add(realTurns, baseTurns);
         }
         std::printf("  %-16s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %5.0f / %-5.0f\n",
-                    managed ? "openbox, ms" : "no manager, ms", PairedSamples::median(wallClock.real),
+                    name, PairedSamples::median(wallClock.real),
                     PairedSamples::median(wallClock.baseline), PairedSamples::median(wallClock.ratio),
                     PairedSamples::quartile(wallClock.ratio, 1), PairedSamples::quartile(wallClock.ratio, 3),
                     PairedSamples::median(roundTrips.real), PairedSamples::median(roundTrips.baseline));
@@ -273,52 +283,29 @@ public:
     }
 
 private:
-    // The viewable windows a few levels down of the class `named`.
-    std::vector<xcb_window_t> windowsNamed(const QByteArray &named, xcb_window_t window = XCB_WINDOW_NONE, int depth = 0)
+    // The viewable windows a few levels down of the class `named` (its instance name, whole).
+    std::vector<xcb_window_t> windowsNamed(const QByteArray &named)
     {
-        if (window == XCB_WINDOW_NONE)
-            window = m_root;
-        std::vector<xcb_window_t> found;
-        const auto name = Xcb::property(m_connection, window, XCB_ATOM_WM_CLASS, 64);
-        if (name && xcb_get_property_value_length(name.get()) > named.size()
-            && std::memcmp(xcb_get_property_value(name.get()), named.constData(), named.size() + 1) == 0) {
-            const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, m_connection,
-                                               xcb_get_window_attributes(m_connection, window));
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                found.push_back(window);
-            return found;
-        }
-        if (depth == 3)
-            return found;
-        const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, window));
-        if (!tree)
-            return found;
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            const std::vector<xcb_window_t> below = windowsNamed(named, children[i], depth + 1);
-            found.insert(found.end(), below.begin(), below.end());
-        }
-        return found;
+        return Xcb::viewableWindows(m_connection, m_root, XCB_ATOM_WM_CLASS,
+                                    std::string_view(named.constData(), std::size_t(named.size()) + 1), 3);
     }
 
     // The window's frame, the manager's window around it just below the
     // root, centred to a pixel.
     bool isCentred(xcb_window_t window)
     {
-        xcb_window_t frame = window;
-        for (;;) {
-            const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, frame));
-            if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
-                break;
-            frame = tree->parent;
-        }
-        const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, frame));
-        const xcb_setup_t *setup = xcb_get_setup(m_connection);
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
-        if (!geometry)
+        const std::optional<Xcb::Place> place = Xcb::placeOnScreen(m_connection, window);
+        const std::optional<std::vector<Xcb::Holder>> holders = Xcb::holders(m_connection, window);
+        if (!place || !holders)
             return false;
-        const double x = geometry->x + geometry->width / 2.0 + geometry->border_width - screen->width_in_pixels / 2.0;
-        const double y = geometry->y + geometry->height / 2.0 + geometry->border_width - screen->height_in_pixels / 2.0;
+        // A manager that frames no window may give it an X border of its own.
+        const Xcb::Holder frame = holders->empty()
+            ? Xcb::Holder{window, place->x - place->border, place->y - place->border, place->width + 2 * place->border,
+                          place->height + 2 * place->border}
+            : holders->back();
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const double x = frame.x + frame.width / 2.0 - screen->width_in_pixels / 2.0;
+        const double y = frame.y + frame.height / 2.0 - screen->height_in_pixels / 2.0;
         return std::abs(x) <= 1 && std::abs(y) <= 1;
     }
 
@@ -444,6 +431,11 @@ int main(int argc, char *argv[])
         copies = arguments[option + 1].toInt();
         arguments.remove(option, 2);
     }
+    QStringList chosenDesktops;
+    for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--desktop"))) >= 0 && option + 1 < arguments.size();) {
+        chosenDesktops.append(arguments[option + 1]);
+        arguments.remove(option, 2);
+    }
     std::vector<Window> peers;
     for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--peer"))) >= 0 && option + 1 < arguments.size();) {
         const QByteArrayList command = arguments[option + 1].toLocal8Bit().split(' ');
@@ -451,8 +443,8 @@ int main(int argc, char *argv[])
         arguments.remove(option, 2);
     }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--copies N] [--peer PROGRAM ...] "
-                             "PROGRAM BASELINE [RUNS]\n");
+        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--copies N] [--desktop NAME ...] "
+                             "[--peer PROGRAM ...] PROGRAM BASELINE [RUNS]\n");
         return EXIT_FAILURE;
     }
     const int runs = arguments.size() > 2 ? std::max(3, arguments[2].toInt()) : counting ? 3 : 15;
@@ -475,6 +467,8 @@ int main(int argc, char *argv[])
                 sessionBus ? "with a" : "without a", runs);
     const QTemporaryDir profiles;
     for (const Desktop &desktop : Desktops) {
+        if (!chosenDesktops.isEmpty() && !chosenDesktops.contains(QLatin1String(desktop.name)))
+            continue;
         const bool managed = desktop.manager.has_value();
         if (counting && managed)
             break; // instructions do not depend on the manager; callgrind is slow
@@ -508,7 +502,7 @@ int main(int argc, char *argv[])
             }
         }
     }
-    if (!counting && !windowManagersCompared(program, placedBareWindow, runs))
+    if (!counting && chosenDesktops.isEmpty() && !windowManagersCompared(program, placedBareWindow, runs))
         return EXIT_FAILURE;
     if (!counting && !slowLink.isEmpty() && !slowLinkCompared(program, placedBareWindow, slowLink, runs))
         return EXIT_FAILURE;

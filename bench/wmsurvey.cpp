@@ -30,9 +30,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -44,6 +44,8 @@ constexpr int SampleEveryMs = 5;
 // manager that frames it late, and for a move that would follow.
 constexpr int WatchAfterPaintMs = 600;
 constexpr std::uint32_t ProgramRed = 0xC00000;
+// How the program's window title begins, "6 Numéros sur 49".
+constexpr std::string_view ProgramTitlePrefix = "6 Num";
 
 // The managers that the tests start, by their Debian package.
 const std::map<QString, WindowManagerKind> KnownManagers{
@@ -82,8 +84,10 @@ public:
     {
         const QDeadlineTimer deadline(timeout);
         while (!deadline.hasExpired()) {
-            if (const xcb_window_t window = find(m_root, 0); window != XCB_WINDOW_NONE)
-                return window;
+            if (const std::vector<xcb_window_t> found = Xcb::viewableWindows(m_connection, m_root, XCB_ATOM_WM_NAME,
+                                                                              ProgramTitlePrefix, 4, true);
+                !found.empty())
+                return found.front();
             QThread::msleep(SampleEveryMs);
         }
         return XCB_WINDOW_NONE;
@@ -91,62 +95,26 @@ public:
 
     std::optional<Sample> sample(xcb_window_t window)
     {
-        const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
-        const auto at = Xcb::reply(xcb_translate_coordinates_reply, m_connection,
-                                   xcb_translate_coordinates(m_connection, window, m_root, 0, 0));
-        if (!geometry || !at)
+        const std::optional<Xcb::Place> place = Xcb::placeOnScreen(m_connection, window);
+        if (!place)
             return std::nullopt;
         Sample sample;
-        sample.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
-        const int ownBorder = geometry->border_width;
-        sample.frame = sample.window.adjusted(-ownBorder, -ownBorder, ownBorder, ownBorder);
+        sample.window = QRect(place->x, place->y, place->width, place->height);
+        sample.frame = sample.window.adjusted(-place->border, -place->border, place->border, place->border);
         sample.painted = Xcb::pixel(m_connection, m_root, qint16(sample.window.x() + 3), qint16(sample.window.y() + 3))
             == ProgramRed;
         // Up the windows around it to the root: the outermost that is not the
         // whole screen (a desktop's virtual root is) is the frame.
-        for (xcb_window_t child = window;;) {
-            const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, child));
-            if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
-                break;
-            child = tree->parent;
-            const auto outer = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, child));
-            const auto outerAt = Xcb::reply(xcb_translate_coordinates_reply, m_connection,
-                                            xcb_translate_coordinates(m_connection, child, m_root, 0, 0));
-            if (!outer || !outerAt)
-                return std::nullopt;
-            const int border = outer->border_width;
-            const QRect area(outerAt->dst_x - border, outerAt->dst_y - border, outer->width + 2 * border,
-                             outer->height + 2 * border);
-            if (area.width() < ScreenSize.width() || area.height() < ScreenSize.height())
-                sample.frame = area;
-        }
+        const std::optional<std::vector<Xcb::Holder>> holders = Xcb::holders(m_connection, window);
+        if (!holders)
+            return std::nullopt;
+        for (const Xcb::Holder &holder : *holders)
+            if (holder.width < ScreenSize.width() || holder.height < ScreenSize.height())
+                sample.frame = QRect(holder.x, holder.y, holder.width, holder.height);
         return sample;
     }
 
 private:
-    // A window whose name begins "6 Num", viewable, a few levels down.
-    xcb_window_t find(xcb_window_t window, int depth)
-    {
-        const auto name = Xcb::property(m_connection, window, XCB_ATOM_WM_NAME, 64);
-        if (name && xcb_get_property_value_length(name.get()) >= 5
-            && std::memcmp(xcb_get_property_value(name.get()), "6 Num", 5) == 0) {
-            const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, m_connection,
-                                               xcb_get_window_attributes(m_connection, window));
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                return window;
-        }
-        if (depth == 4)
-            return XCB_WINDOW_NONE;
-        const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, window));
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-            if (const xcb_window_t found = find(children[i], depth + 1); found != XCB_WINDOW_NONE)
-                return found;
-        return XCB_WINDOW_NONE;
-    }
-
     xcb_connection_t *m_connection;
     xcb_window_t m_root = XCB_WINDOW_NONE;
 };

@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,6 +106,11 @@ struct X11Session
     // before the map, on top of two round trips: none where it is not waited for.
     std::chrono::steady_clock::duration answerTime{};
     std::chrono::steady_clock::duration roundTrip{};
+    // Qt's size hints of the window, asked for with the questions to the
+    // manager rather than while the server is held for the show: Qt wrote
+    // them as it made the window, and writes the same again as it shows it,
+    // but for the position and the gravity, which the show writes anew.
+    std::optional<xcb_get_property_cookie_t> sizeHints;
 
     // The root window of the screen that DISPLAY names, which Qt opens.
     static std::shared_ptr<X11Session> ofQt()
@@ -152,7 +159,8 @@ struct X11Session
     // window names itself, so it is not a leftover of one that has gone. It
     // is asked, at the same time, what frame it will add to `window`
     // (_NET_REQUEST_FRAME_EXTENTS, sent even where the manager does not list
-    // it: i3 answers all the same); the extents already set, if any.
+    // it: i3 answers all the same), and the extents are read with the check
+    // of its name, by when a manager that answers at once has answered.
     std::optional<QMargins> askManager(xcb_window_t window)
     {
         takeAtoms();
@@ -161,6 +169,7 @@ struct X11Session
         const auto asked = std::chrono::steady_clock::now();
         const PropertyCookie check = askForValues32(connection, root, atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const PropertyCookie listed = askForValues32(connection, root, atoms[Atom::Supported], XCB_ATOM_ATOM, 4096);
+        requestFrameExtents(window); // its answer is then there a round trip sooner
         const std::vector<std::uint32_t> checkWindow = values32(connection, check);
         roundTrip = std::chrono::steady_clock::now() - asked;
         const std::vector<std::uint32_t> supported = values32(connection, listed);
@@ -170,7 +179,6 @@ struct X11Session
             askForValues32(connection, checkWindow[0], atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const PropertyCookie name =
             xcb_get_property(connection, 0, checkWindow[0], atoms[Atom::WmName], XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
-        requestFrameExtents(window);
         const PropertyCookie extents = askForExtents(window);
         ewmh = values32(connection, itself) == checkWindow;
         const auto inList = [&](xcb_atom_t atom) {
@@ -226,18 +234,35 @@ struct X11Session
 
 namespace {
 
+// The window drawn once into an image that is thrown away, while the window
+// manager does what the program would otherwise wait for: the faces' glyphs
+// are rendered and the style's rules looked up then, and the first paint,
+// once the window is exposed, only draws from what they left in Qt's
+// caches. That first paint took about a millisecond, and is where a bare
+// Qt window, exposed while the manager frames it, gains on the program,
+// which holds its exposure until the frame is in place.
+void drawAhead(QWidget &window)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    QImage image((QSizeF(window.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    window.render(&image);
+}
+
 // The hints that the window manager reads as it maps the window (ICCCM
 // 4.1.2.3), rewritten over Qt's: the window's own top-left in device pixels
 // and the gravity that the manager must read it with. A window whose size is
 // fixed carries no resize increment: Qt writes one at a scale factor, with a
 // base that does not match the window's size, and a manager that honours it
 // (mwm) makes the window a pixel larger.
+// `asked`: Qt's hints, asked for before; otherwise they are asked for now.
 void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gravity_t gravity,
-                       std::optional<QPoint> topLeft = std::nullopt)
+                       std::optional<QPoint> topLeft = std::nullopt,
+                       std::optional<xcb_get_property_cookie_t> asked = std::nullopt)
 {
     xcb_size_hints_t hints{};
-    if (!xcb_icccm_get_wm_normal_hints_reply(connection, xcb_icccm_get_wm_normal_hints(connection, window), &hints,
-                                             nullptr))
+    if (!xcb_icccm_get_wm_normal_hints_reply(connection, asked ? *asked : xcb_icccm_get_wm_normal_hints(connection, window),
+                                             &hints, nullptr))
         hints = xcb_size_hints_t{};
     xcb_icccm_size_hints_set_win_gravity(&hints, gravity);
     if (topLeft)
@@ -297,6 +322,7 @@ public:
         }
         case XCB_MAP_NOTIFY:
             if (static_cast<const xcb_map_notify_event_t *>(message)->window == m_id) {
+                m_mapped = true;
                 place();
                 // Qt takes the map for an exposure of the whole window, at
                 // once or at the next move: it hears of it once the window
@@ -385,7 +411,9 @@ private:
 
     void place()
     {
-        if (m_state == State::Done)
+        // Until its map the window is on no screen, and nothing is looked at:
+        // over a slow link each look costs the link's delay twice.
+        if (m_state == State::Done || !m_mapped)
             return;
         const std::optional<Seen> seen = look();
         if (!seen || !seen->viewable)
@@ -492,6 +520,7 @@ private:
     bool m_holderNeeded;
     State m_state = State::Watching;
     int m_moves = 0;
+    bool m_mapped = false;
     bool m_mapHeld = false;
     bool m_exposureHeld = false;
     QPoint m_target; // of a move, in device pixels
@@ -526,9 +555,14 @@ std::optional<QMarginsF> X11Frame::expectedMargins(QWidget &window)
         window.move(primary->geometry().topLeft());
     }
     const auto id = xcb_window_t(window.winId());
+    m_session->sizeHints = xcb_icccm_get_wm_normal_hints(m_session->connection, id);
     std::optional<QMargins> extents = m_session->askManager(id);
     if (!m_session->ewmh)
         return std::nullopt;
+    if (!extents && m_session->answerTime != std::chrono::steady_clock::duration::zero()) {
+        drawAhead(window); // while the manager makes its answer
+        m_drawnAhead = true;
+    }
     if (!extents)
         extents = m_session->awaitExtents(id);
     m_extents = extents;
@@ -609,7 +643,7 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     if (grab)
         xcb_grab_server(connection);
     window.show();
-    setPlacementHints(connection, id, gravity, position);
+    setPlacementHints(connection, id, gravity, position, std::exchange(m_session->sizeHints, std::nullopt));
     if (grab)
         xcb_ungrab_server(connection);
     xcb_flush(connection);
@@ -619,4 +653,6 @@ void X11Frame::show(QWidget &window, const QRectF &aimedFrame)
     // Where the frame was not known, the window asked for its own top-left.
     new FramePlacement(&window, m_session, aimedCentre, extents ? std::nullopt : std::optional(position),
                        extents.has_value());
+    if (!m_drawnAhead)
+        drawAhead(window); // while the manager frames the window
 }

@@ -41,6 +41,7 @@ public:
 private:
     std::shared_ptr<X11Session> m_session;
     std::optional<QMargins> m_extents; // the frame the manager told before the load, device pixels
+    bool m_drawnAhead = false; // while the manager was making its answer
 };
 
 #endif

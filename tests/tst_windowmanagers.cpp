@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,8 +68,10 @@ public:
     {
         const QDeadlineTimer deadline(StartTimeout);
         while (!deadline.hasExpired())
-            if (const xcb_window_t window = find(m_root, 0); window != XCB_WINDOW_NONE)
-                return window;
+            if (const std::vector<xcb_window_t> found =
+                    Xcb::viewableWindows(m_connection, m_root, XCB_ATOM_WM_NAME, "6 Num", 3, true);
+                !found.empty())
+                return found.front();
         return XCB_WINDOW_NONE;
     }
 
@@ -80,38 +81,32 @@ public:
     // manager sets, is the frame.
     std::optional<Sample> sample(xcb_window_t window, bool extentsAreSet)
     {
-        const auto geometry = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
-        const auto at = Xcb::reply(xcb_translate_coordinates_reply, m_connection,
-                                   xcb_translate_coordinates(m_connection, window, m_root, 0, 0));
-        if (!geometry || !at)
+        const std::optional<Xcb::Place> place = Xcb::placeOnScreen(m_connection, window);
+        if (!place)
             return std::nullopt;
         Sample sample;
-        sample.window = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        sample.window = QRect(place->x, place->y, place->width, place->height);
         sample.painted = pixel(sample.window.topLeft() + QPoint(3, 3)) == 0xC00000;
         // A window that moved while its pixel was read may have been painted
         // only at its new place, which can cover the old: the sample counts
         // only where the window stood still.
         const auto after = Xcb::reply(xcb_translate_coordinates_reply, m_connection,
                                       xcb_translate_coordinates(m_connection, window, m_root, 0, 0));
-        if (!after || after->dst_x != at->dst_x || after->dst_y != at->dst_y)
+        if (!after || after->dst_x != place->x || after->dst_y != place->y)
             return sample.painted ? this->sample(window, extentsAreSet) : std::optional(sample);
 
         std::optional<QRect> holder;
-        for (xcb_window_t child = window;;) {
-            const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, child));
-            if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
-                break;
-            child = tree->parent;
-            const auto outer = Xcb::reply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, child));
-            if (!outer)
-                return std::nullopt;
-            const int border = outer->border_width;
-            holder = QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
-            sample.holder = child;
+        const std::optional<std::vector<Xcb::Holder>> holders = Xcb::holders(m_connection, window);
+        if (!holders)
+            return std::nullopt;
+        if (!holders->empty()) {
+            const Xcb::Holder &outermost = holders->back();
+            holder = QRect(outermost.x, outermost.y, outermost.width, outermost.height);
+            sample.holder = outermost.window;
             sample.holderArea = holder;
         }
-        if (!holder && geometry->border_width > 0) {
-            const int border = geometry->border_width;
+        if (!holder && place->border > 0) {
+            const int border = place->border;
             holder = sample.window.marginsAdded(QMargins(border, border, border, border));
             sample.holderArea = holder;
         }
@@ -130,29 +125,6 @@ public:
     }
 
 private:
-    // A top-level window, or one a manager holds, whose name begins "6 Num", mapped.
-    xcb_window_t find(xcb_window_t window, int depth)
-    {
-        const auto name = Xcb::property(m_connection, window, XCB_ATOM_WM_NAME, 64);
-        if (name && xcb_get_property_value_length(name.get()) >= 5
-            && std::memcmp(xcb_get_property_value(name.get()), "6 Num", 5) == 0) {
-            const auto attributes = Xcb::reply(xcb_get_window_attributes_reply, m_connection,
-                                               xcb_get_window_attributes(m_connection, window));
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                return window;
-        }
-        if (depth == 3)
-            return XCB_WINDOW_NONE;
-        const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, window));
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-            if (const xcb_window_t found = find(children[i], depth + 1); found != XCB_WINDOW_NONE)
-                return found;
-        return XCB_WINDOW_NONE;
-    }
-
     quint32 pixel(QPoint at)
     {
         return Xcb::pixel(m_connection, m_root, qint16(at.x()), qint16(at.y()));
