@@ -2,12 +2,11 @@
 #include "accessiblewindow.h"
 
 #include "drawannouncement.h"
-#include "screenpixels.h"
 
 #include <QWidget>
 
 AccessibleWindow::AccessibleWindow(QWidget *window)
-    : QAccessibleWidget(window, QAccessible::Window)
+    : AccessibleOnScreen(window, QAccessible::Window)
 {
 }
 
@@ -28,11 +27,6 @@ QAccessibleInterface *AccessibleWindow::create(const QString &className, QObject
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     return widget->isWindow() ? new AccessibleWindow(widget) : nullptr;
-}
-
-QRect AccessibleWindow::rect() const
-{
-    return ScreenPixels::ofWidget(widget());
 }
 
 int AccessibleWindow::childCount() const

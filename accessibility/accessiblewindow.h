@@ -2,7 +2,7 @@
 #ifndef ACCESSIBLEWINDOW_H
 #define ACCESSIBLEWINDOW_H
 
-#include <QAccessibleWidget>
+#include "accessibleonscreen.h"
 
 // A top-level window of a class made from QWidget, as screen readers should
 // meet it. Qt gives such a widget the role of a client area, which AT-SPI
@@ -13,7 +13,7 @@
 // holds, which are no widgets: every object that names the window as its
 // parent is among the window's children. It stands where the screen has it
 // at any scale factor (ScreenPixels).
-class AccessibleWindow : public QAccessibleWidget
+class AccessibleWindow : public AccessibleOnScreen
 {
 public:
     explicit AccessibleWindow(QWidget *window);
@@ -22,7 +22,6 @@ public:
     // window's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
-    QRect rect() const override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
