@@ -78,14 +78,13 @@ public:
     // connections do, and reads the numbers from `boxes`, in their order.
     DrawAnnouncement(QAbstractButton *drawButton, const QList<QLineEdit *> &boxes);
 
-    // The boxes' texts in their order, or nothing while a box is empty.
-    QString numbers() const;
-
 private slots:
     void drawEnded();
     void announce();
 
 private:
+    // The boxes' texts in their order, or nothing while a box is empty.
+    QString numbers() const;
     QAbstractButton *drawButton() const;
 #if ACCESSIBILITY_BEFORE_QT_6_8
     void drawBegins();
