@@ -18,31 +18,15 @@
 #include <QLineEdit>
 #include <QWidget>
 
-namespace {
-
-QAccessibleInterface *createInterface(const QString &className, QObject *object)
-{
-    if (QAccessibleInterface *window = AccessibleWindow::create(className, object))
-        return window;
-    if (QAccessibleInterface *lineEdit = AccessibleLineEdit::create(className, object))
-        return lineEdit;
-    if (QAccessibleInterface *label = AccessibleLabel::create(className, object))
-        return label;
-    if (QAccessibleInterface *button = AccessibleButton::create(className, object))
-        return button;
-#if ACCESSIBILITY_BEFORE_QT_6_8
-    return AccessibleAnnouncement::create(className, object);
-#else
-    return nullptr;
-#endif
-}
-
-} // namespace
-
 void Accessibility::install()
 {
-    QAccessible::installFactory(&createInterface);
+    // Qt asks each factory in turn; each answers for its own class alone.
+    QAccessible::installFactory(&AccessibleWindow::create);
+    QAccessible::installFactory(&AccessibleLineEdit::create);
+    QAccessible::installFactory(&AccessibleLabel::create);
+    QAccessible::installFactory(&AccessibleButton::create);
 #if ACCESSIBILITY_BEFORE_QT_6_8
+    QAccessible::installFactory(&AccessibleAnnouncement::create);
     FocusBeforeText::install();
     // The boxes' summary that a focus event has DrawTextEvents tell goes on
     // through FocusBeforeText, as any event does.

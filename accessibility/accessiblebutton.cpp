@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "accessiblebutton.h"
 
-#include "screenpixels.h"
-
 #include <QPushButton>
 #include <QRegularExpression>
 
 AccessibleButton::AccessibleButton(QPushButton *button)
-    : QAccessibleWidget(button, QAccessible::Button)
+    : AccessibleOnScreen(button, QAccessible::Button)
 {
 }
 
@@ -23,11 +21,6 @@ QAccessibleInterface *AccessibleButton::create(const QString &className, QObject
 QPushButton *AccessibleButton::button() const
 {
     return static_cast<QPushButton *>(widget());
-}
-
-QRect AccessibleButton::rect() const
-{
-    return ScreenPixels::ofWidget(widget());
 }
 
 // The text without the '&' that marks a mnemonic, as Qt reads it.

@@ -2,7 +2,7 @@
 #ifndef ACCESSIBLEBUTTON_H
 #define ACCESSIBLEBUTTON_H
 
-#include <QAccessibleWidget>
+#include "accessibleonscreen.h"
 
 class QPushButton;
 
@@ -11,7 +11,7 @@ class QPushButton;
 // factor (ScreenPixels). Qt's interface is private, so this one is made from
 // QPushButton's public side, for what the program's buttons are: plain push
 // buttons, neither checkable nor with a menu; any other is left to Qt.
-class AccessibleButton : public QAccessibleWidget
+class AccessibleButton : public AccessibleOnScreen
 {
 public:
     explicit AccessibleButton(QPushButton *button);
@@ -20,7 +20,6 @@ public:
     // plain push button's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
-    QRect rect() const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
 

@@ -2,7 +2,7 @@
 #ifndef ACCESSIBLELABEL_H
 #define ACCESSIBLELABEL_H
 
-#include <QAccessibleWidget>
+#include "accessibletextline.h"
 
 class QLabel;
 
@@ -10,14 +10,11 @@ class QLabel;
 // named by its text, which Qt 6.4 gives no text interface. A screen reader
 // then reads its name but not its text: Orca's flat review, its reading of
 // what is under the mouse and its "read text attributes" have nothing to go
-// on. Here the text can be read, character by character, word by word and
-// whole, with where each character stands on the screen and the text's
-// attributes (TextAttributes). The label and its characters stand where the
-// screen has them at any scale factor (ScreenPixels).
+// on. Here the text can be read as one line (AccessibleTextLine).
 //
 // For what the program's labels are: plain text, no buddy, no picture, not
 // selectable; any other label is left to Qt.
-class AccessibleLabel : public QAccessibleWidget, public QAccessibleTextInterface
+class AccessibleLabel : public AccessibleTextLine
 {
 public:
     explicit AccessibleLabel(QLabel *label);
@@ -26,36 +23,17 @@ public:
     // label's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
-    QRect rect() const override;
     QString text(QAccessible::Text t) const override;
+    using AccessibleTextLine::text;
     QAccessible::State state() const override;
-    void *interface_cast(QAccessible::InterfaceType t) override;
 
-    // QAccessibleTextInterface
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
-    void removeSelection(int selectionIndex) override;
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    int cursorPosition() const override;
-    void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
-    int characterCount() const override;
-    QRect characterRect(int offset) const override;
-    int offsetAtPoint(const QPoint &point) const override;
-    void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+protected:
+    QString lineText() const override;
+    Qt::Alignment alignment() const override;
+    QRectF lineRect() const override;
 
 private:
     QLabel *label() const;
-    // Where the text stands in the label, in the label's coordinates.
-    QRect textRect() const;
 };
 
 #endif

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "accessiblelineedit.h"
 
-#include "screenpixels.h"
-#include "textattributes.h"
-
 #include <QFontMetricsF>
 #include <QLineEdit>
 
 AccessibleLineEdit::AccessibleLineEdit(QLineEdit *lineEdit)
-    : QAccessibleWidget(lineEdit, QAccessible::EditableText)
+    : AccessibleTextLine(lineEdit, QAccessible::EditableText)
 {
     addControllingSignal(QStringLiteral("textChanged(QString)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
@@ -27,16 +24,11 @@ QLineEdit *AccessibleLineEdit::lineEdit() const
     return static_cast<QLineEdit *>(widget());
 }
 
-QRect AccessibleLineEdit::rect() const
-{
-    return ScreenPixels::ofWidget(widget());
-}
-
 QString AccessibleLineEdit::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
         return lineEdit()->text();
-    return QAccessibleWidget::text(t);
+    return AccessibleTextLine::text(t);
 }
 
 void AccessibleLineEdit::setText(QAccessible::Text t, const QString &text)
@@ -44,12 +36,12 @@ void AccessibleLineEdit::setText(QAccessible::Text t, const QString &text)
     if (t == QAccessible::Value)
         lineEdit()->setText(text);
     else
-        QAccessibleWidget::setText(t, text);
+        AccessibleTextLine::setText(t, text);
 }
 
 QAccessible::State AccessibleLineEdit::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = AccessibleTextLine::state();
     state.editable = true;
     state.readOnly = lineEdit()->isReadOnly();
     state.selectableText = true;
@@ -58,11 +50,9 @@ QAccessible::State AccessibleLineEdit::state() const
 
 void *AccessibleLineEdit::interface_cast(QAccessible::InterfaceType t)
 {
-    if (t == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface *>(this);
     if (t == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface *>(this);
-    return QAccessibleWidget::interface_cast(t);
+    return AccessibleTextLine::interface_cast(t);
 }
 
 void AccessibleLineEdit::selection(int selectionIndex, int *startOffset, int *endOffset) const
@@ -106,59 +96,6 @@ void AccessibleLineEdit::setCursorPosition(int position)
     lineEdit()->setCursorPosition(position);
 }
 
-QString AccessibleLineEdit::text(int startOffset, int endOffset) const
-{
-    if (startOffset > endOffset)
-        return {};
-    return lineEdit()->text().mid(startOffset, endOffset - startOffset);
-}
-
-int AccessibleLineEdit::placeOf(int offset) const
-{
-    return offset == -2 ? cursorPosition() : offset;
-}
-
-QString AccessibleLineEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int *startOffset, int *endOffset) const
-{
-    return QAccessibleTextInterface::textBeforeOffset(placeOf(offset), boundaryType, startOffset, endOffset);
-}
-
-QString AccessibleLineEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int *startOffset, int *endOffset) const
-{
-    return QAccessibleTextInterface::textAfterOffset(placeOf(offset), boundaryType, startOffset, endOffset);
-}
-
-QString AccessibleLineEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int *startOffset, int *endOffset) const
-{
-    return QAccessibleTextInterface::textAtOffset(placeOf(offset), boundaryType, startOffset, endOffset);
-}
-
-int AccessibleLineEdit::characterCount() const
-{
-    return int(lineEdit()->text().size());
-}
-
-// QLineEdit tells where its caret is, not where each character is: a
-// character lies between the widths of the text before it and of the text up
-// to its end, from the caret's place. Measured unrounded, neighbours meet
-// whatever the scale.
-QRect AccessibleLineEdit::characterRect(int offset) const
-{
-    if (text(offset, offset + 1).isEmpty())
-        return {};
-    const QLineEdit *edit = lineEdit();
-    const QString shown = edit->text();
-    const QFontMetricsF metrics(edit->font());
-    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const qreal start = caret.center().x() - metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
-    const qreal left = start + metrics.horizontalAdvance(shown.left(offset));
-    const qreal right = start + metrics.horizontalAdvance(shown.left(offset + 1));
-    return ScreenPixels::fromWidget(edit, QRectF(left, caret.top(), right - left, metrics.height()));
-}
-
 int AccessibleLineEdit::offsetAtPoint(const QPoint &point) const
 {
     return lineEdit()->cursorPositionAt(ScreenPixels::toWidget(lineEdit(), point));
@@ -170,19 +107,26 @@ void AccessibleLineEdit::scrollToSubstring(int startIndex, int endIndex)
     lineEdit()->setCursorPosition(startIndex);
 }
 
-// A line edit has one font and one colour for all its text: one run, over
-// the whole text, with the place after its last character.
-QString AccessibleLineEdit::attributes(int offset, int *startOffset, int *endOffset) const
+QString AccessibleLineEdit::lineText() const
 {
-    const int count = characterCount();
-    offset = placeOf(offset);
-    if (offset < 0 || offset > count) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    *startOffset = 0;
-    *endOffset = count;
-    return TextAttributes::of(lineEdit(), lineEdit()->alignment());
+    return lineEdit()->text();
+}
+
+Qt::Alignment AccessibleLineEdit::alignment() const
+{
+    return lineEdit()->alignment();
+}
+
+// QLineEdit tells where its caret is, not where its text begins: the text
+// begins the width of what lies before the caret to the caret's left.
+QRectF AccessibleLineEdit::lineRect() const
+{
+    const QLineEdit *edit = lineEdit();
+    const QString shown = edit->text();
+    const QFontMetricsF metrics(edit->font());
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const qreal start = caret.center().x() - metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
+    return QRectF(start, caret.top(), metrics.horizontalAdvance(shown), metrics.height());
 }
 
 void AccessibleLineEdit::deleteText(int startOffset, int endOffset)

@@ -2,7 +2,7 @@
 #ifndef ACCESSIBLELINEEDIT_H
 #define ACCESSIBLELINEEDIT_H
 
-#include <QAccessibleWidget>
+#include "accessibletextline.h"
 
 class QLineEdit;
 
@@ -15,13 +15,9 @@ class QLineEdit;
 //
 // Qt's interface is private, so this one is made from QLineEdit's public
 // side, for what the program's boxes are: plain text fields, never password
-// fields, without validators. The words, lines and characters around an
-// offset are Qt's own reading of the text, from the caret where asked. The
-// box and its characters stand where the screen has them at any scale
-// factor (ScreenPixels).
-class AccessibleLineEdit : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface
+// fields, without validators. Its text is read as one line
+// (AccessibleTextLine), with the field's caret and selection.
+class AccessibleLineEdit : public AccessibleTextLine, public QAccessibleEditableTextInterface
 {
 public:
     explicit AccessibleLineEdit(QLineEdit *lineEdit);
@@ -30,8 +26,8 @@ public:
     // edit's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
-    QRect rect() const override;
     QString text(QAccessible::Text t) const override;
+    using AccessibleTextLine::text;
     void setText(QAccessible::Text t, const QString &text) override;
     QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType t) override;
@@ -44,28 +40,21 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
-    int characterCount() const override;
-    QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString &text) override;
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
+protected:
+    QString lineText() const override;
+    Qt::Alignment alignment() const override;
+    QRectF lineRect() const override;
+
 private:
     QLineEdit *lineEdit() const;
-    // Qt's reading of the text takes no caret: -2 stands for it.
-    int placeOf(int offset) const;
 };
 
 #endif

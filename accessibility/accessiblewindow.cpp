@@ -2,12 +2,11 @@
 #include "accessiblewindow.h"
 
 #include "drawannouncement.h"
-#include "screenpixels.h"
 
 #include <QWidget>
 
 AccessibleWindow::AccessibleWindow(QWidget *window)
-    : QAccessibleWidget(window, QAccessible::Window)
+    : AccessibleOnScreen(window, QAccessible::Window)
 {
 }
 
@@ -30,11 +29,7 @@ QAccessibleInterface *AccessibleWindow::create(const QString &className, QObject
     return widget->isWindow() ? new AccessibleWindow(widget) : nullptr;
 }
 
-QRect AccessibleWindow::rect() const
-{
-    return ScreenPixels::ofWidget(widget());
-}
-
+#if ACCESSIBILITY_BEFORE_QT_6_8
 int AccessibleWindow::childCount() const
 {
     return QAccessibleWidget::childCount() + int(Announcement::of(widget()).size());
@@ -55,3 +50,4 @@ int AccessibleWindow::indexOfChild(const QAccessibleInterface *child) const
     const int announcement = int(Announcement::of(widget()).indexOf(qobject_cast<Announcement *>(child->object())));
     return announcement < 0 ? QAccessibleWidget::indexOfChild(child) : QAccessibleWidget::childCount() + announcement;
 }
+#endif

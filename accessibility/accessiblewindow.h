@@ -2,18 +2,19 @@
 #ifndef ACCESSIBLEWINDOW_H
 #define ACCESSIBLEWINDOW_H
 
-#include <QAccessibleWidget>
+#include "accessibleonscreen.h"
+#include "qtversion.h"
 
 // A top-level window of a class made from QWidget, as screen readers should
 // meet it. Qt gives such a widget the role of a client area, which AT-SPI
 // calls a filler: Orca then finds no frame to read the title of, and Qt sends
 // no window activation for it. As a window its name is its title.
 //
-// Its children are its widgets, as Qt has them, then the announcements it
-// holds, which are no widgets: every object that names the window as its
-// parent is among the window's children. It stands where the screen has it
+// Before Qt 6.8 its children are its widgets, as Qt has them, then the
+// announcements it holds, which are no widgets: every object that names the
+// window as its parent is among the window's children. It stands where the screen has it
 // at any scale factor (ScreenPixels).
-class AccessibleWindow : public QAccessibleWidget
+class AccessibleWindow : public AccessibleOnScreen
 {
 public:
     explicit AccessibleWindow(QWidget *window);
@@ -22,10 +23,11 @@ public:
     // window's own, or none, which leaves the object to Qt.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
-    QRect rect() const override;
+#if ACCESSIBILITY_BEFORE_QT_6_8
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
+#endif
 };
 
 #endif

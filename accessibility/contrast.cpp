@@ -11,6 +11,13 @@ double linear(double component)
     return component <= 0.04045 ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
 }
 
+// The relative luminance of an sRGB colour: 0 for black, 1 for white.
+double luminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
 double leastAgainst(const QColor &colour, const QList<QColor> &backgrounds)
 {
     double least = 21.0;
@@ -20,12 +27,6 @@ double leastAgainst(const QColor &colour, const QList<QColor> &backgrounds)
 }
 
 } // namespace
-
-double Contrast::luminance(const QColor &colour)
-{
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
-}
 
 double Contrast::ratio(const QColor &a, const QColor &b)
 {

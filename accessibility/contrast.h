@@ -11,13 +11,8 @@
 namespace Contrast {
 
 // The least a text must stand at against its background to be read
-// (WCAG 2, "contrast (minimum)"), and a focus indicator against what
-// surrounds it ("non-text contrast").
+// (WCAG 2, "contrast (minimum)").
 inline constexpr double ForText = 4.5;
-inline constexpr double ForFocusIndicator = 3.0;
-
-// The relative luminance of an sRGB colour: 0 for black, 1 for white.
-double luminance(const QColor &colour);
 
 double ratio(const QColor &a, const QColor &b);
 

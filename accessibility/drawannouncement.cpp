@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "drawannouncement.h"
 
-#include "drawtextevents.h"
-#include "qtversion.h"
-
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLineEdit>
@@ -11,6 +8,7 @@
 
 #include <utility>
 
+#if ACCESSIBILITY_BEFORE_QT_6_8
 Announcement::Announcement(const QString &text, QWidget *window)
     : QObject(window),
       m_text(text)
@@ -42,12 +40,13 @@ QList<Announcement *> Announcement::of(const QWidget *window)
 {
     return window->findChildren<Announcement *>(QString(), Qt::FindDirectChildrenOnly);
 }
+#endif
 
 DrawAnnouncement::DrawAnnouncement(QAbstractButton *drawButton, const QList<QLineEdit *> &boxes)
     : QObject(drawButton),
       m_boxes(boxes.cbegin(), boxes.cend()),
 #if ACCESSIBILITY_BEFORE_QT_6_8
-      m_boxEvents(new DrawTextEvents(boxes, this)),
+      m_boxEvents(boxes),
 #endif
       m_merging(new QTimer(this))
 {
@@ -87,14 +86,14 @@ QAbstractButton *DrawAnnouncement::drawButton() const
 // boxes are told as they are once the event loop runs again.
 void DrawAnnouncement::drawBegins()
 {
-    m_boxEvents->hold();
+    m_boxEvents.hold();
     QTimer::singleShot(0, this, &DrawAnnouncement::tellBoxesUnlessMerging);
 }
 
 void DrawAnnouncement::tellBoxesUnlessMerging()
 {
     if (!m_merging->isActive())
-        m_boxEvents->tell();
+        m_boxEvents.tell();
 }
 #endif
 
@@ -115,7 +114,7 @@ void DrawAnnouncement::drawEnded()
 void DrawAnnouncement::announce()
 {
 #if ACCESSIBILITY_BEFORE_QT_6_8
-    m_boxEvents->tell();
+    m_boxEvents.tell();
     if (!m_numbers.isEmpty())
         (new Announcement(std::exchange(m_numbers, QString()), drawButton()->window()))->show();
 #else
@@ -127,6 +126,7 @@ void DrawAnnouncement::announce()
 #endif
 }
 
+#if ACCESSIBILITY_BEFORE_QT_6_8
 AccessibleAnnouncement::AccessibleAnnouncement(Announcement *announcement)
     : QAccessibleObject(announcement)
 {
@@ -179,3 +179,4 @@ int AccessibleAnnouncement::indexOfChild(const QAccessibleInterface *) const
 {
     return -1;
 }
+#endif

@@ -3,17 +3,20 @@
 #define DRAWANNOUNCEMENT_H
 
 #include "qtversion.h"
+#if ACCESSIBILITY_BEFORE_QT_6_8
+#include "drawtextevents.h"
+#endif
 
 #include <QAccessibleObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
-class DrawTextEvents;
 class QAbstractButton;
 class QLineEdit;
 class QTimer;
 
+#if ACCESSIBILITY_BEFORE_QT_6_8
 // The numbers of one draw as screen readers are told them where Qt has no
 // announcement of its own (before Qt 6.8): an accessible notification among
 // the window's children that takes no room on the screen. Its text is fixed as the draw ends, and it stays for a while after
@@ -44,6 +47,7 @@ private slots:
 private:
     const QString m_text;
 };
+#endif
 
 // Tells screen readers the numbers of each draw once it is over, where the
 // focus is, with nothing new on the screen. A screen reader reads nothing by
@@ -74,14 +78,13 @@ public:
     // connections do, and reads the numbers from `boxes`, in their order.
     DrawAnnouncement(QAbstractButton *drawButton, const QList<QLineEdit *> &boxes);
 
-    // The boxes' texts in their order, or nothing while a box is empty.
-    QString numbers() const;
-
 private slots:
     void drawEnded();
     void announce();
 
 private:
+    // The boxes' texts in their order, or nothing while a box is empty.
+    QString numbers() const;
     QAbstractButton *drawButton() const;
 #if ACCESSIBILITY_BEFORE_QT_6_8
     void drawBegins();
@@ -90,13 +93,14 @@ private:
 
     QList<QPointer<QLineEdit>> m_boxes;
 #if ACCESSIBILITY_BEFORE_QT_6_8
-    DrawTextEvents *m_boxEvents;
+    DrawTextEvents m_boxEvents;
 #endif
     QTimer *m_merging;
     QString m_numbers; // of the last draw, until they are announced
     bool m_written = false; // since the last click
 };
 
+#if ACCESSIBILITY_BEFORE_QT_6_8
 // An announcement as screen readers see it: a notification named with its
 // numbers, a child of the window without a place on the screen.
 class AccessibleAnnouncement : public QAccessibleObject
@@ -119,5 +123,6 @@ public:
 private:
     Announcement *announcement() const;
 };
+#endif
 
 #endif

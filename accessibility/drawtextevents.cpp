@@ -8,8 +8,7 @@
 
 DrawTextEvents *DrawTextEvents::s_holding = nullptr;
 
-DrawTextEvents::DrawTextEvents(const QList<QLineEdit *> &boxes, QObject *parent)
-    : QObject(parent)
+DrawTextEvents::DrawTextEvents(const QList<QLineEdit *> &boxes)
 {
     for (QLineEdit *box : boxes) {
         Box followed;

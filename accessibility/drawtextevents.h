@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -24,21 +23,18 @@ class QLineEdit;
 // caret and selection where they moved. Should the focus move meanwhile, the
 // boxes are told first, so that a screen reader reads the box it arrives in
 // as it is.
-class DrawTextEvents : public QObject
+class DrawTextEvents
 {
-    Q_OBJECT
-
 public:
     // Whether `event`, on its way to the screen reader, is one of a held
     // box (UpdateHandlers). The focus event tells the boxes first.
     static bool holdsBack(QAccessibleEvent *event);
 
-    DrawTextEvents(const QList<QLineEdit *> &boxes, QObject *parent);
-    ~DrawTextEvents() override;
+    explicit DrawTextEvents(const QList<QLineEdit *> &boxes);
+    ~DrawTextEvents();
+    DrawTextEvents(const DrawTextEvents &) = delete;
+    DrawTextEvents &operator=(const DrawTextEvents &) = delete;
 
-    bool isHolding() const { return m_holding; }
-
-public slots:
     // Holds the boxes' events from now on; a hold that has begun goes on.
     void hold();
     // Ends the hold: each box that changed is told once.

@@ -10,8 +10,6 @@ QPointer<QObject> FocusBeforeText::s_arriving;
 
 void FocusBeforeText::install()
 {
-    if (qApp->findChild<FocusBeforeText *>(QString(), Qt::FindDirectChildrenOnly))
-        return;
     qApp->installEventFilter(new FocusBeforeText(qApp));
 }
 

@@ -11,8 +11,6 @@
 
 void FocusRingStyle::install()
 {
-    if (qobject_cast<FocusRingStyle *>(QApplication::style()))
-        return;
     // The proxy takes the application's style as its base and owns it.
     QApplication::setStyle(new FocusRingStyle(QApplication::style()));
 }

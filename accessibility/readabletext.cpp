@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <utility>
-
 namespace {
 
 // Looks at every widget as it is polished, once, before it is first shown:
@@ -48,9 +46,6 @@ constexpr QPalette::ColorGroup Groups[] = {QPalette::Active, QPalette::Inactive,
 
 void ReadableText::install()
 {
-    static bool installed = false;
-    if (std::exchange(installed, true))
-        return;
     qApp->installEventFilter(new NewWidgets(qApp));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textattributes.h"
 
+#include <QFont>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QStringList>
@@ -37,14 +38,24 @@ QString fontStyle(QFont::Style style)
     return QStringLiteral("normal");
 }
 
-} // namespace
-
-QPalette::ColorGroup TextAttributes::colourGroup(const QWidget *widget)
+// The colour group that `widget` is painted with now.
+QPalette::ColorGroup colourGroup(const QWidget *widget)
 {
     if (!widget->isEnabled())
         return QPalette::Disabled;
     return widget->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
 }
+
+// The family of the face shown, without the foundry that Qt's font database
+// adds in brackets where several foundries make a family of that name.
+QString family(const QFont &font)
+{
+    const QString family = QFontInfo(font).family();
+    const qsizetype foundry = family.lastIndexOf(QStringLiteral(" ["));
+    return foundry > 0 && family.endsWith(u']') ? family.left(foundry) : family;
+}
+
+} // namespace
 
 QColor TextAttributes::background(const QWidget *widget, QPalette::ColorGroup group)
 {
@@ -53,20 +64,6 @@ QColor TextAttributes::background(const QWidget *widget, QPalette::ColorGroup gr
            && behind->parentWidget())
         behind = behind->parentWidget();
     return behind->palette().color(group, behind->backgroundRole());
-}
-
-QColor TextAttributes::foreground(const QWidget *widget, QPalette::ColorGroup group)
-{
-    return widget->palette().color(group, widget->foregroundRole());
-}
-
-// The family of the face shown, without the foundry that Qt's font database
-// adds in brackets where several foundries make a family of that name.
-QString TextAttributes::family(const QFont &font)
-{
-    const QString family = QFontInfo(font).family();
-    const qsizetype foundry = family.lastIndexOf(QStringLiteral(" ["));
-    return foundry > 0 && family.endsWith(u']') ? family.left(foundry) : family;
 }
 
 // Qt's bridge cuts the attributes at ';' and ':', which no face name holds.
@@ -79,7 +76,7 @@ QString TextAttributes::of(const QWidget *widget, Qt::Alignment alignment)
         QStringLiteral("font-size:%1pt").arg(font.pointSizeF()),
         QStringLiteral("font-weight:%1").arg(font.weight()),
         QStringLiteral("font-style:%1").arg(fontStyle(font.style())),
-        QStringLiteral("color:%1").arg(rgb(foreground(widget, group))),
+        QStringLiteral("color:%1").arg(rgb(widget->palette().color(group, widget->foregroundRole()))),
         QStringLiteral("background-color:%1").arg(rgb(background(widget, group))),
         QStringLiteral("text-align:%1").arg(horizontalAlignment(alignment)),
     };

@@ -3,7 +3,6 @@
 #define TEXTATTRIBUTES_H
 
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -11,19 +10,10 @@ class QWidget;
 
 namespace TextAttributes {
 
-// The colour group that `widget` is painted with now.
-QPalette::ColorGroup colourGroup(const QWidget *widget);
-
 // The colour that `widget` paints its text on, in `group`: a line edit's
 // panel, or the background of the widget itself where it fills it, else
 // that of the nearest widget behind it that does, or of its window.
 QColor background(const QWidget *widget, QPalette::ColorGroup group);
-
-// The colour that `widget` paints its text in, in `group`.
-QColor foreground(const QWidget *widget, QPalette::ColorGroup group);
-
-// The family of the face that `font` is shown with.
-QString family(const QFont &font);
 
 // The attributes of the text that `widget` shows, one run over the whole of
 // it, as a screen reader's "read text attributes" tells them: the face shown,

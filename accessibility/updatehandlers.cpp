@@ -35,8 +35,6 @@ void update(QAccessibleEvent *event)
 
 void UpdateHandlers::install(std::initializer_list<HoldsBack> pieces)
 {
-    if (!s_pieces.empty())
-        return;
     s_pieces.assign(pieces);
     s_next = QAccessible::installUpdateHandler(&update);
 }

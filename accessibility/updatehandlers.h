@@ -16,7 +16,7 @@ namespace UpdateHandlers {
 // A piece's test of an event: true where the event goes no further.
 using HoldsBack = bool (*)(QAccessibleEvent *event);
 
-// Installs the program's handler, once, asking `pieces` in their order.
+// Installs the program's handler (once), asking `pieces` in their order.
 void install(std::initializer_list<HoldsBack> pieces);
 
 } // namespace UpdateHandlers

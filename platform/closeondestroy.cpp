@@ -10,7 +10,7 @@
 void CloseOnDestroy::install()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || qApp->findChild<CloseOnDestroy *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!x11 || !x11->connection())
         return;
     qApp->installNativeEventFilter(new CloseOnDestroy(qApp));
 }

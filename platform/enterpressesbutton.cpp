@@ -7,8 +7,7 @@
 
 void EnterPressesButton::install()
 {
-    if (!qApp->findChild<EnterPressesButton *>(QString(), Qt::FindDirectChildrenOnly))
-        qApp->installEventFilter(new EnterPressesButton(qApp));
+    qApp->installEventFilter(new EnterPressesButton(qApp));
 }
 
 bool EnterPressesButton::eventFilter(QObject *watched, QEvent *event)

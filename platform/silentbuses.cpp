@@ -14,17 +14,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #endif
 
 namespace {
 
+#ifdef Q_OS_UNIX
+// How long a bus may take to answer the first line of its handshake.
+constexpr std::chrono::milliseconds AnswerTime{1000};
+
 // What Qt is given for a session bus set aside: an address that libdbus
 // refuses at once, so that Qt goes on without the bus.
 constexpr char NoBus[] = "disabled:";
 
-#ifdef Q_OS_UNIX
 // A socket connected to the Unix socket that `entry` ("unix:path=…" or
 // "unix:abstract=…") names, or -1.
 int connectTo(const QByteArray &entry)
@@ -82,13 +86,14 @@ bool answersOn(int socket, std::chrono::milliseconds limit)
     while (received < 0 && errno == EINTR);
     return received >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
-#endif
 
-} // namespace
-
-bool SilentBuses::answersWithin(const QByteArray &address, std::chrono::milliseconds limit)
+// Whether the bus at the D-Bus `address` ("unix:path=…;unix:abstract=…")
+// answers within `limit`. As libdbus does, the entries are tried in turn and
+// the first that accepts a connection is the one asked. Only Unix sockets
+// are asked; a bus that can be reached in any other way, or not at all,
+// counts as answering, and the failure is left to Qt, which reports it at once.
+bool answersWithin(const QByteArray &address, std::chrono::milliseconds limit)
 {
-#ifdef Q_OS_UNIX
     for (const QByteArray &entry : address.split(';')) {
         if (entry.isEmpty())
             continue;
@@ -101,12 +106,11 @@ bool SilentBuses::answersWithin(const QByteArray &address, std::chrono::millisec
         ::close(socket);
         return answered;
     }
-#else
-    Q_UNUSED(address);
-    Q_UNUSED(limit);
-#endif
     return true;
 }
+#endif
+
+} // namespace
 
 void SilentBuses::setAsideSilentBuses()
 {

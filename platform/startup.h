@@ -25,9 +25,9 @@ void prepareApplication();
 
 // Once the event loop has ended and the window has gone: on Wayland the
 // process ends here with `status`, at once, before the application is taken
-// down. Qt 6.4's Wayland platform can wait for good while it disconnects (its
-// event thread waits for a read that never comes), which would leave a process
-// without a window. Nothing is left to save or release by then; Qt's static
+// down. Qt's Wayland platform, 6.4 as 6.8, can wait for good while it
+// disconnects (its event thread waits for a read that never comes), which
+// would leave a process without a window. Nothing is left to save or release by then; Qt's static
 // clean-up is skipped too, as it expects the application to have gone first.
 void endNowOnWayland(int status);
 

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -65,6 +66,36 @@ int runHandlerOrder(const QString &order)
     const bool afterStaysInstalled = QAccessible::installUpdateHandler(nullptr) == &handlerAfter;
     std::printf("before: %s\nafter: %s\nafter installed: %s\n", qPrintable(names(heardBefore)),
                 qPrintable(names(heardAfter)), afterStaysInstalled ? "yes" : "no");
+    return 0;
+}
+
+// How screen readers are told of push buttons, one line a button: plain,
+// with a mnemonic, a shortcut, default, held down, disabled. With the
+// program's interfaces installed (`program`) or with Qt's alone (`qt`).
+int describeButtons(const QString &whose)
+{
+    if (whose == u"program")
+        Accessibility::install();
+    QWidget window;
+    QList<QPushButton *> buttons;
+    for (const char *text : {"Tirage", "&Quitter", "Raccourci", "Par défaut", "Enfoncé", "Désactivé"})
+        buttons.append(new QPushButton(QString::fromUtf8(text), &window));
+    buttons[2]->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    buttons[3]->setDefault(true);
+    buttons[4]->setDown(true);
+    buttons[5]->setEnabled(false);
+    window.show();
+    for (QPushButton *button : std::as_const(buttons)) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        const QAccessible::State state = accessible->state();
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        const QString press = QAccessibleActionInterface::pressAction();
+        std::printf("%s: role %d, pressed %d, default %d, focusable %d, disabled %d, actions %s, keys %s\n",
+                    qPrintable(accessible->text(QAccessible::Name)), int(accessible->role()), int(state.pressed),
+                    int(state.defaultButton), int(state.focusable), int(state.disabled),
+                    actions ? qPrintable(actions->actionNames().join(u',')) : "none",
+                    actions ? qPrintable(actions->keyBindingsForAction(press).join(u',')) : "none");
+    }
     return 0;
 }
 
@@ -145,6 +176,22 @@ private slots:
         QVERIFY(process.waitForFinished(30'000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), heard);
+    }
+
+    // The program's interface for a push button tells screen readers all
+    // that Qt's own does, the same way.
+    void pushButtonsAreToldAsQtTellsThem()
+    {
+        QStringList told;
+        for (const QString &whose : {QStringLiteral("qt"), QStringLiteral("program")}) {
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--describe-buttons"), whose});
+            QVERIFY(process.waitForFinished(30'000));
+            QCOMPARE(process.exitCode(), 0);
+            told.append(QString::fromUtf8(process.readAllStandardOutput()));
+        }
+        QCOMPARE(told[0].count(u'\n'), qsizetype(6));
+        QCOMPARE(told[1], told[0]);
     }
 
     // A window made of a class of its own is read as a window; one that is
@@ -240,6 +287,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--handler-order")
         return runHandlerOrder(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--describe-buttons")
+        return describeButtons(QString::fromLocal8Bit(argv[2]));
     TestAccessibility test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -608,6 +608,16 @@ private slots:
             QCOMPARE(readable->attributes(offset, &start, &end), attributes);
             QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
         }
+        // Nothing starts at the end of the text (-1 names it): no character,
+        // no word, no sentence, told at once.
+        for (int place : {-1, int(text.size())}) {
+            for (auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+                int start = 0;
+                int end = 0;
+                QCOMPARE(readable->textAtOffset(place, boundary, &start, &end), QString());
+                QCOMPARE(std::pair(start, end), std::pair(-1, -1));
+            }
+        }
         // Each character stands where it is painted, left to right.
         widget->repaint();
         const QRect whole = QAccessible::queryAccessibleInterface(widget)->rect();

@@ -261,6 +261,37 @@ private slots:
         }
     }
 
+    // Qt's own messages from before a platform runs are held back for the
+    // report of a start that fails; once the window's platform runs they
+    // pass on, as Qt writes them.
+    void qtsEarlyMessagesPassOn_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a platform that is not there")
+            << "QT_QPA_PLATFORM" << "nosuchplatform;xcb"
+            << "qt.qpa.plugin: Could not find the Qt platform plugin \"nosuchplatform\"";
+        QTest::newRow("an unknown rounding policy")
+            << "QT_SCALE_FACTOR_ROUNDING_POLICY" << "nonsense" << "Unknown scale factor rounding policy: nonsense.";
+    }
+
+    void qtsEarlyMessagesPassOn()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        XServer server({1024, 768});
+        QVERIFY(server.isRunning());
+        QProcessEnvironment environment = server.environment();
+        environment.insert(variable, value);
+        Program program(server, QStringLiteral(NUMALEAT_BINARY), environment);
+        QVERIFY2(!program.window().isEmpty(), qPrintable(program.standardError()));
+        server.run(QStringLiteral(WMDELETE_BINARY), {program.window()});
+        QCOMPARE(program.exitStatus(), 0);
+        QVERIFY2(program.standardError().contains(message), qPrintable(program.standardError()));
+    }
+
     // A bus that takes the connection and never answers, named as the
     // session bus or the accessibility bus, no longer keeps the window away
     // (Qt's bridge to the screen readers would wait for it, on the main
