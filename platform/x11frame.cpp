@@ -442,8 +442,9 @@ private:
         xcb_flush(connection);
     }
 
-    // Done: an exposure held back is given to Qt now, whole, through the X
-    // server, so that Qt takes it as it takes any other.
+    // The first map or exposure held back from Qt starts the count of how
+    // long the window may stay unpainted (MoveTimeoutMs), unless a move
+    // already did.
     void holdPaint()
     {
         if (!m_mapHeld && !m_exposureHeld && !m_patience.isActive())
