@@ -19,7 +19,8 @@ constexpr qreal HalfPixel = 0.5;
 
 std::optional<FrameCorrection::Framed> FrameCorrection::settledFrame(const QRect &window, bool managerReportsExtents,
                                                                      const std::optional<QMargins> &extents,
-                                                                     const std::optional<QRect> &holder)
+                                                                     const std::optional<QRect> &holder,
+                                                                     bool holderSeeThrough)
 {
     if (!managerReportsExtents) {
         if (!holder)
@@ -29,6 +30,10 @@ std::optional<FrameCorrection::Framed> FrameCorrection::settledFrame(const QRect
     if (!extents)
         return std::nullopt;
     const QRect framed = window.marginsAdded(*extents);
+    // metacity's frame window is 26 px wider than its frame on each side,
+    // 23 px higher and 29 px lower, drawn transparent but for a shadow.
+    if (holder && holderSeeThrough && holder->contains(framed))
+        return Framed{window, framed};
     // KWin sets the extents while its frame is still empty at 0,0, and puts
     // the window into it a moment later.
     if (holder && *holder != framed)

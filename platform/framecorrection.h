@@ -28,10 +28,14 @@ struct Framed
 // reports them (_NET_FRAME_EXTENTS), and otherwise the top-level window that
 // holds the window, border included, where it reparents it. Where the two
 // disagree once the window is inside its holder, the holder is the frame as
-// drawn. None while the frame is not settled: no holder and no extents yet,
-// or a holder that the window is not inside yet.
+// drawn; but a holder with an alpha channel (`holderSeeThrough`) that
+// encloses the frame the extents tell is seen through beyond it, where the
+// manager leaves room for a shadow and a border to resize by: the extents
+// are the frame seen. None while the frame is not settled: no holder and no
+// extents yet, or a holder that the window is not inside yet.
 std::optional<Framed> settledFrame(const QRect &window, bool managerReportsExtents,
-                                   const std::optional<QMargins> &extents, const std::optional<QRect> &holder);
+                                   const std::optional<QMargins> &extents, const std::optional<QRect> &holder,
+                                   bool holderSeeThrough);
 
 // Where to send the window so that the frame's centre comes to
 // `aimedCentre`; none when the frame is within a pixel of its place (half a

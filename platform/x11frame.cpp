@@ -334,6 +334,7 @@ private:
         bool viewable = false;
         QRect window;              // the window's own area on the screen
         std::optional<QRect> holder; // the top-level window that holds it, or the window itself, border included
+        bool holderSeeThrough = false; // the holder has an alpha channel
         bool reparented = false;     // a window manager holds it
         std::optional<QMargins> extents;
     };
@@ -379,6 +380,7 @@ private:
                 return std::nullopt;
             const int border = holder->border_width;
             seen.holder = QRect(holder->x, holder->y, holder->width + 2 * border, holder->height + 2 * border);
+            seen.holderSeeThrough = holder->depth == 32;
         }
         return seen;
     }
@@ -396,7 +398,8 @@ private:
             return;
         }
         const std::optional<FrameCorrection::Framed> framed =
-            FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder);
+            FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder,
+                                          seen->holderSeeThrough);
         if (!framed)
             return;
         const QPoint offset = framed->window.topLeft() - framed->frame.topLeft();

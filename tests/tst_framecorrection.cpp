@@ -22,31 +22,43 @@ private slots:
         QTest::addColumn<bool>("reportsExtents");
         QTest::addColumn<std::optional<QMargins>>("extents");
         QTest::addColumn<std::optional<QRect>>("holder");
+        QTest::addColumn<bool>("seeThrough"); // the holder has an alpha channel
         QTest::addColumn<std::optional<QRect>>("frame");
         // The window's own area is 208,344 384x142 in every row.
         const QMargins openbox(1, 20, 1, 1);
         QTest::newRow("extents, no holder") << true << std::optional(openbox) << std::optional<QRect>()
-                                            << std::optional(QRect(207, 324, 386, 163));
+                                            << false << std::optional(QRect(207, 324, 386, 163));
         QTest::newRow("extents and a holder that agrees")
             << true << std::optional(openbox) << std::optional(QRect(207, 324, 386, 163))
-            << std::optional(QRect(207, 324, 386, 163));
+            << false << std::optional(QRect(207, 324, 386, 163));
         // KWin: the extents are set while its frame is still empty at 0,0.
         QTest::newRow("a holder not there yet")
-            << true << std::optional(openbox) << std::optional(QRect(0, 0, 386, 163)) << std::optional<QRect>();
+            << true << std::optional(openbox) << std::optional(QRect(0, 0, 386, 163)) << false << std::optional<QRect>();
         QTest::newRow("extents not set yet")
             << true << std::optional<QMargins>() << std::optional(QRect(207, 324, 386, 163))
-            << std::optional<QRect>();
+            << false << std::optional<QRect>();
         // twm reports no extents: its frame is the window that holds the window.
         QTest::newRow("no extents, a holder")
             << false << std::optional<QMargins>() << std::optional(QRect(206, 322, 388, 165))
-            << std::optional(QRect(206, 322, 388, 165));
+            << false << std::optional(QRect(206, 322, 388, 165));
         // A manager whose extents say another frame than the one it drew
         // around the window: what it drew counts.
         QTest::newRow("extents that do not match the frame drawn")
             << true << std::optional(openbox) << std::optional(QRect(206, 322, 388, 166))
-            << std::optional(QRect(206, 322, 388, 166));
+            << false << std::optional(QRect(206, 322, 388, 166));
+        // metacity: a frame window with an alpha channel, larger than the
+        // frame it tells, and seen through around it but for a shadow.
+        const QMargins metacity(0, 37, 0, 0);
+        QTest::newRow("a see-through holder around the extents")
+            << true << std::optional(metacity) << std::optional(QRect(182, 284, 436, 231)) << true
+            << std::optional(QRect(208, 307, 384, 179));
+        QTest::newRow("a see-through holder smaller than the extents")
+            << true << std::optional(openbox) << std::optional(QRect(207, 324, 386, 162)) << true
+            << std::optional(QRect(207, 324, 386, 162));
+        QTest::newRow("a see-through holder not there yet")
+            << true << std::optional(metacity) << std::optional(QRect(0, 0, 436, 231)) << true << std::optional<QRect>();
         QTest::newRow("no extents, no holder")
-            << false << std::optional<QMargins>() << std::optional<QRect>() << std::optional<QRect>();
+            << false << std::optional<QMargins>() << std::optional<QRect>() << false << std::optional<QRect>();
     }
 
     void settledFrame()
@@ -54,11 +66,12 @@ private slots:
         QFETCH(bool, reportsExtents);
         QFETCH(std::optional<QMargins>, extents);
         QFETCH(std::optional<QRect>, holder);
+        QFETCH(bool, seeThrough);
         QFETCH(std::optional<QRect>, frame);
         const QRect window(208, 344, 384, 142);
 
         const std::optional<FrameCorrection::Framed> settled =
-            FrameCorrection::settledFrame(window, reportsExtents, extents, holder);
+            FrameCorrection::settledFrame(window, reportsExtents, extents, holder, seeThrough);
 
         QCOMPARE(settled.has_value(), frame.has_value());
         if (settled) {

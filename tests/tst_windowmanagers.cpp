@@ -97,6 +97,7 @@ public:
             return sample.painted ? this->sample(window, extentsAreSet) : std::optional(sample);
 
         std::optional<QRect> holder;
+        bool holderSeeThrough = false;
         for (xcb_window_t child = window;;) {
             const auto tree = Xcb::reply(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, child));
             if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
@@ -107,6 +108,7 @@ public:
                 return std::nullopt;
             const int border = outer->border_width;
             holder = QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+            holderSeeThrough = outer->depth == 32;
             sample.holder = child;
             sample.holderArea = holder;
         }
@@ -120,8 +122,10 @@ public:
         if (margins.size() == 4) {
             const QRect framed = sample.window.marginsAdded(
                 QMargins(int(margins[0]), int(margins[2]), int(margins[1]), int(margins[3])));
-            // The manager's window around it agrees with the extents once it is done.
-            if (!holder || *holder == framed)
+            // The manager's window around it agrees with the extents once it
+            // is done; metacity's, which has an alpha channel, is seen through
+            // around them but for a shadow (as a screenshot shows).
+            if (!holder || *holder == framed || (holderSeeThrough && holder->contains(framed)))
                 sample.frame = framed;
         } else if (!extentsAreSet) {
             sample.frame = holder;
@@ -206,6 +210,7 @@ private slots:
             {"pekwm", "pekwm", WindowManagerKind::Pekwm},
             {"dwm, the window floating", "dwm", WindowManagerKind::Dwm},
             {"cwm", "cwm", WindowManagerKind::Cwm},
+            {"metacity", "metacity", WindowManagerKind::Metacity},
         };
         // CTest runs the table in parts at once, a few managers each; run by
         // hand, without the variable, it is whole.
@@ -268,6 +273,10 @@ private slots:
                 QTest::addRow("openbox, held still %d ms at the start", held)
                     << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << held;
         }
+        // metacity answered late: its frame window is larger than its frame.
+        if (wanted(WindowManagerKind::Metacity))
+            QTest::addRow("metacity, held still 500 ms at the start")
+                << WindowManagerKind::Metacity << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << 500;
         if (wanted(WindowManagerKind::I3))
             QTest::addRow("i3, held still %d ms at the start", AnsweredInTime)
                 << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << AnsweredInTime;
@@ -411,10 +420,16 @@ private slots:
         // where the window is, then where the frame was): the frame is looked
         // at until it is back in its place, or for as long as a start may take.
         // mwm puts the frame of a window it adopts where the window itself
-        // was, whatever the window.
-        const QPointF frameCentreAfterRestart = manager == WindowManagerKind::Mwm
-            ? centreOf(frame.translated(placed.window.topLeft() - frame.topLeft()))
-            : centreOf(frame);
+        // was, whatever the window. metacity (3.46, 3.56) leaves a window it
+        // lets go at its frame's top-left, and centres the frame of a window
+        // it adopts on the window where the window asks for gravity Center,
+        // as it does when its frame was not known before the map: the frame
+        // comes back 18 px higher, centred where the window was left.
+        QPointF frameCentreAfterRestart = centreOf(frame);
+        if (manager == WindowManagerKind::Mwm)
+            frameCentreAfterRestart = centreOf(frame.translated(placed.window.topLeft() - frame.topLeft()));
+        else if (manager == WindowManagerKind::Metacity && !frameKnowable)
+            frameCentreAfterRestart = centreOf(QRect(frame.topLeft(), placed.window.size()));
         std::optional<Sample> adopted;
         const auto inPlace = [&] {
             return adopted && adopted->frame && (adopted->holder != XCB_WINDOW_NONE || !reparents)

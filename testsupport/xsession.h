@@ -3,7 +3,7 @@
 #define XSESSION_H
 
 // Real X servers (Xvfb) for tests, with a window manager (openbox, KWin,
-// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm) or a Wayland compositor (weston) when asked, the program running on one, and the
+// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm, metacity) or a Wayland compositor (weston) when asked, the program running on one, and the
 // tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
 // (xdotool).
 #include <QDeadlineTimer>
@@ -296,7 +296,7 @@ bool waitWithBackOff(int timeout, Condition condition)
 }
 
 // The X window managers of the desktops the program meets.
-enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm, Dwm, Cwm };
+enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm, Dwm, Cwm, Metacity };
 
 // A window manager managing one server, once it is ready: once it holds the
 // redirection of the root window's substructure and reads its events.
@@ -394,6 +394,13 @@ private:
             break;
         case WindowManagerKind::Cwm:
             program = QStringLiteral("cwm");
+            break;
+        case WindowManagerKind::Metacity:
+            program = QStringLiteral("metacity");
+            arguments = {QStringLiteral("--replace"), QStringLiteral("--sm-disable")};
+            // Its settings from their defaults, in memory, and no session bus.
+            environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
             break;
         }
         m_program.emplace(program, arguments, environment, ending, files);
