@@ -58,3 +58,24 @@ std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCen
     const QPoint moved = positionTakenForTheFrame ? framed.frame.topLeft() : framed.window.topLeft();
     return (QPointF(moved) + off).toPoint();
 }
+
+bool FrameCorrection::moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore,
+                               const QPoint &target)
+{
+    // wmaker (0.96, 0.96.0-4) puts the window a pixel right of and below
+    // where it was sent.
+    const auto at = [&target](const QPoint &point) {
+        return std::abs(point.x() - target.x()) <= 1 && std::abs(point.y() - target.y()) <= 1;
+    };
+    return framed.window.topLeft() != windowBefore && framed.window.topLeft() - framed.frame.topLeft() == offsetBefore
+        && (at(framed.window.topLeft()) || at(framed.frame.topLeft()));
+}
+
+std::optional<QPoint> FrameCorrection::positionAfterMove(const QPointF &aimedCentre, const Framed &framed,
+                                                         const QPoint &sent)
+{
+    const QPointF off = aimedCentre - QRectF(framed.frame).center();
+    if (std::abs(off.x()) <= HalfPixel && std::abs(off.y()) <= HalfPixel)
+        return std::nullopt;
+    return (QPointF(sent) + off).toPoint();
+}

@@ -47,6 +47,21 @@ std::optional<Framed> settledFrame(const QRect &window, bool managerReportsExten
 std::optional<QPoint> correctedPosition(const QPointF &aimedCentre, const Framed &framed,
                                         const std::optional<QPoint> &requested);
 
+// Whether the window manager has made a move that sent the window to
+// `target`: the window has left where it stood (`windowBefore`), its frame
+// has come with it (the window stands in it as it did, `offsetBefore`), and
+// the window, or the frame of a manager that took the position for the
+// frame's, stands where it was sent, to a pixel each way. A manager that
+// moves the window before its frame (openbox) shows for a moment a frame that
+// is neither where it was nor where it goes.
+bool moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore, const QPoint &target);
+
+// Where to send the window again once the manager has made a move to `sent`,
+// so that the frame's centre comes to `aimedCentre`; none when it is within
+// half a pixel of it. The move has shown how the manager reads a position it
+// is sent: the position moves by what the frame is still off.
+std::optional<QPoint> positionAfterMove(const QPointF &aimedCentre, const Framed &framed, const QPoint &sent);
+
 } // namespace FrameCorrection
 
 #endif

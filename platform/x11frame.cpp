@@ -250,9 +250,10 @@ void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gr
 
 // Once the window manager has framed the window: moves the window if the
 // frame's centre is more than a pixel away from where it was meant to be,
-// then goes. A manager that took the position it was sent for the frame's,
-// as the move shows, gets a second move that allows for it; nothing is moved
-// after that, so a window the user moves stays. The window is not painted
+// then goes. A manager that did not read the position as the first move meant
+// it (one that took it for the frame's, or puts the window a pixel off) gets
+// a second move, by how the first has shown that it reads one; nothing is
+// moved after that, so a window the user moves stays. The window is not painted
 // before it is where it stays: its map and an exposure that come before the
 // frame is settled, or while the window moves, are held back from Qt until
 // it is done (at most MoveTimeoutMs).
@@ -402,27 +403,18 @@ private:
                                           seen->holderSeeThrough);
         if (!framed)
             return;
-        const QPoint offset = framed->window.topLeft() - framed->frame.topLeft();
-        if (m_state == State::Moving) {
-            // The move is done once the window, or a manager that took the
-            // position for the frame's, is where it was sent, and the frame
-            // has come with the window: a manager that moves the window
-            // before its frame (openbox) shows for a moment a frame that
-            // is neither where it was nor where it goes.
-            // Nor is it done before the window has left where it was.
-            const auto at = [&](const QPoint &point) { return (point - m_target).manhattanLength() <= 1; };
-            if (framed->window.topLeft() == m_windowAtMove || offset != m_offsetAtMove
-                || (!at(framed->window.topLeft()) && !at(framed->frame.topLeft())))
-                return;
-            m_requested = m_target;
-        }
-        const std::optional<QPoint> target = FrameCorrection::correctedPosition(m_aimedCentre, *framed, m_requested);
+        if (m_state == State::Moving
+            && !FrameCorrection::moveMade(*framed, m_windowAtMove, m_offsetAtMove, m_target))
+            return;
+        const std::optional<QPoint> target = m_state == State::Moving
+            ? FrameCorrection::positionAfterMove(m_aimedCentre, *framed, m_target)
+            : FrameCorrection::correctedPosition(m_aimedCentre, *framed, m_requested);
         if (!target || m_moves == MostMoves) {
             finish();
             return;
         }
         m_target = *target;
-        m_offsetAtMove = offset;
+        m_offsetAtMove = framed->window.topLeft() - framed->frame.topLeft();
         m_windowAtMove = framed->window.topLeft();
         m_state = State::Moving;
         ++m_moves;
@@ -484,15 +476,15 @@ private:
     }
 
     enum class State { Watching, Moving, Done };
-    // The correction, and one more for a manager that took the position it
-    // was sent for the frame's.
+    // The correction, and one more for a manager that read the position
+    // otherwise than the first meant it.
     static constexpr int MostMoves = 2;
 
     QWidget *m_window;
     std::shared_ptr<const X11Session> m_x11;
     xcb_window_t m_id;
     QPointF m_aimedCentre; // device pixels
-    std::optional<QPoint> m_requested; // the window's own top-left it last asked for, device pixels
+    std::optional<QPoint> m_requested; // the window's own top-left it asked for as it was shown, device pixels
     bool m_holderNeeded;
     State m_state = State::Watching;
     int m_moves = 0;

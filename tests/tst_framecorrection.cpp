@@ -151,6 +151,71 @@ private slots:
 
         QCOMPARE(move, moveTo);
     }
+
+    // A move sent to `target`, the window standing at 208,329 before it,
+    // a pixel right of and 24 below its frame's top-left (wmaker's frame).
+    void moveMade_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QPoint>("target");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("the window where it was sent")
+            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(208, 300) << true;
+        // mwm takes the position for the frame's.
+        QTest::newRow("the frame where it was sent")
+            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(207, 276) << true;
+        // wmaker: the window's own top-left was sent, under gravity Static.
+        QTest::newRow("a pixel right of and below where it was sent")
+            << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175) << QPoint(207, 313) << true;
+        QTest::newRow("two pixels from where it was sent")
+            << QRect(210, 300, 384, 142) << QRect(209, 276, 386, 175) << QPoint(208, 300) << false;
+        QTest::newRow("not moved yet") << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 329)
+                                       << false;
+        // openbox moves the window before its frame.
+        QTest::newRow("the window moved, not its frame yet")
+            << QRect(208, 300, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << false;
+    }
+
+    void moveMade()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, frame);
+        QFETCH(QPoint, target);
+        QFETCH(bool, made);
+
+        QCOMPARE(FrameCorrection::moveMade({window, frame}, QPoint(208, 329), QPoint(1, 24), target), made);
+    }
+
+    // Once a move to `sent` is made, the frame aimed at a centre of 400,400.
+    void positionAfterMove_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QPoint>("sent");
+        QTest::addColumn<std::optional<QPoint>>("moveTo");
+        // wmaker took the position of its map for the frame's, and the one
+        // of a move, under gravity Static, for the window's own a pixel off:
+        // the frame's top-left was sent, and the window came a pixel right
+        // of and below it.
+        QTest::newRow("wmaker, the frame's top-left sent")
+            << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175) << QPoint(207, 313)
+            << std::optional(QPoint(207, 336));
+        QTest::newRow("wmaker, once moved again")
+            << QRect(208, 337, 384, 142) << QRect(207, 313, 386, 175) << QPoint(207, 336) << std::optional<QPoint>();
+        QTest::newRow("two pixels off") << QRect(210, 337, 384, 142) << QRect(209, 313, 386, 175) << QPoint(210, 337)
+                                        << std::optional(QPoint(208, 337));
+    }
+
+    void positionAfterMove()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, frame);
+        QFETCH(QPoint, sent);
+        QFETCH(std::optional<QPoint>, moveTo);
+
+        QCOMPARE(FrameCorrection::positionAfterMove(QPointF(400, 400), {window, frame}, sent), moveTo);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestFrameCorrection)
