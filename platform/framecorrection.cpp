@@ -7,13 +7,10 @@
 
 namespace {
 
-// A frame whose centre is this close to its place is in place: at a scale
-// factor whole device pixels of frame cannot always be centred exactly.
-constexpr qreal Tolerance = 1.0;
-// But a manager that put the frame where the window asked its own top-left
-// to be did not centre anything: the frame is brought as close as whole
-// pixels allow.
-constexpr qreal HalfPixel = 0.5;
+// A frame whose centre is this close to its place is in place: a frame of
+// whole pixels moved by whole pixels comes this close to any centre, and
+// one that a manager centred a pixel off (aewm++) is moved.
+constexpr qreal Tolerance = 0.5;
 
 } // namespace
 
@@ -52,16 +49,17 @@ std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCen
     const bool positionTakenForTheFrame =
         requested && framed.frame.topLeft() != framed.window.topLeft()
         && (framed.frame.topLeft() - *requested).manhattanLength() <= 1;
-    const qreal tolerance = positionTakenForTheFrame ? HalfPixel : Tolerance;
-    if (std::abs(off.x()) <= tolerance && std::abs(off.y()) <= tolerance)
+    if (std::abs(off.x()) <= Tolerance && std::abs(off.y()) <= Tolerance)
         return std::nullopt;
     const QPoint moved = positionTakenForTheFrame ? framed.frame.topLeft() : framed.window.topLeft();
     return (QPointF(moved) + off).toPoint();
 }
 
 bool FrameCorrection::moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore,
-                               const QPoint &target)
+                               const QPoint &target, bool toldAtTarget)
 {
+    if (toldAtTarget && framed.window.topLeft() == windowBefore)
+        return true;
     // wmaker (0.96, 0.96.0-4) puts the window a pixel right of and below
     // where it was sent.
     const auto at = [&target](const QPoint &point) {
@@ -75,7 +73,7 @@ std::optional<QPoint> FrameCorrection::positionAfterMove(const QPointF &aimedCen
                                                          const QPoint &sent)
 {
     const QPointF off = aimedCentre - QRectF(framed.frame).center();
-    if (std::abs(off.x()) <= HalfPixel && std::abs(off.y()) <= HalfPixel)
+    if (std::abs(off.x()) <= Tolerance && std::abs(off.y()) <= Tolerance)
         return std::nullopt;
     return (QPointF(sent) + off).toPoint();
 }

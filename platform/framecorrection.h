@@ -38,8 +38,8 @@ std::optional<Framed> settledFrame(const QRect &window, bool managerReportsExten
                                    bool holderSeeThrough);
 
 // Where to send the window so that the frame's centre comes to
-// `aimedCentre`; none when the frame is within a pixel of its place (half a
-// pixel where the manager took the position for the frame's). The window is sent by what the frame is off,
+// `aimedCentre`; none when the frame is within half a pixel of its place,
+// as close as whole pixels allow. The window is sent by what the frame is off,
 // as Qt moves a window: its own top-left, not the frame's. But a manager
 // whose frame stands where the window last asked its own top-left to be
 // (`requested`) takes a position it is sent for the frame's: it is sent where
@@ -53,8 +53,12 @@ std::optional<QPoint> correctedPosition(const QPointF &aimedCentre, const Framed
 // the window, or the frame of a manager that took the position for the
 // frame's, stands where it was sent, to a pixel each way. A manager that
 // moves the window before its frame (openbox) shows for a moment a frame that
-// is neither where it was nor where it goes.
-bool moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore, const QPoint &target);
+// is neither where it was nor where it goes. Or the manager's own account of
+// the window's place (its ConfigureNotify, ICCCM 4.1.5) says the window
+// stands where it was sent (`toldAtTarget`) while it has not moved: it will
+// not move it there, as it believes it there already.
+bool moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore, const QPoint &target,
+              bool toldAtTarget);
 
 // Where to send the window again once the manager has made a move to `sent`,
 // so that the frame's centre comes to `aimedCentre`; none when it is within

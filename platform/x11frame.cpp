@@ -249,11 +249,12 @@ void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gr
 }
 
 // Once the window manager has framed the window: moves the window if the
-// frame's centre is more than a pixel away from where it was meant to be,
-// then goes. A manager that did not read the position as the first move meant
-// it (one that took it for the frame's, or puts the window a pixel off) gets
-// a second move, by how the first has shown that it reads one; nothing is
-// moved after that, so a window the user moves stays. The window is not painted
+// frame's centre is more than half a pixel away from where it was meant to
+// be, then goes. A manager that did not read the position as the first move
+// meant it (one that took it for the frame's, or puts the window a pixel off,
+// or believes it there already) gets a second move, by how the first has
+// shown that it reads one; nothing is moved after that, so a window the user
+// moves stays. The window is not painted
 // before it is where it stays: its map and an exposure that come before the
 // frame is settled, or while the window moves, are held back from Qt until
 // it is done (at most MoveTimeoutMs).
@@ -309,10 +310,17 @@ public:
                 return true;
             }
             break;
-        case XCB_CONFIGURE_NOTIFY:
-            if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
-                place();
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *configured = static_cast<const xcb_configure_notify_event_t *>(message);
+            if (configured->window != m_id)
+                break;
+            // One the manager sent itself is its account of where the window
+            // stands, in the root window's coordinates.
+            if ((event->response_type & 0x80) && m_state == State::Moving)
+                m_toldAtTarget = QPoint(configured->x, configured->y) == m_target;
+            place();
             break;
+        }
         case XCB_EXPOSE:
             if (static_cast<const xcb_expose_event_t *>(message)->window == m_id) {
                 place();
@@ -404,7 +412,7 @@ private:
         if (!framed)
             return;
         if (m_state == State::Moving
-            && !FrameCorrection::moveMade(*framed, m_windowAtMove, m_offsetAtMove, m_target))
+            && !FrameCorrection::moveMade(*framed, m_windowAtMove, m_offsetAtMove, m_target, m_toldAtTarget))
             return;
         const std::optional<QPoint> target = m_state == State::Moving
             ? FrameCorrection::positionAfterMove(m_aimedCentre, *framed, m_target)
@@ -416,6 +424,7 @@ private:
         m_target = *target;
         m_offsetAtMove = framed->window.topLeft() - framed->frame.topLeft();
         m_windowAtMove = framed->window.topLeft();
+        m_toldAtTarget = false;
         m_state = State::Moving;
         ++m_moves;
         moveTo(*target);
@@ -493,6 +502,7 @@ private:
     QPoint m_target; // of a move, in device pixels
     QPoint m_offsetAtMove; // of the window in its frame, as the move was sent
     QPoint m_windowAtMove; // where the window was then
+    bool m_toldAtTarget = false; // the manager has said since that the window stands at m_target
     QTimer m_patience; // for the manager, once the window is exposed or moved
 };
 

@@ -95,7 +95,12 @@ private slots:
         // (gravity Center): nothing to do.
         QTest::newRow("centred on the gravity")
             << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 172) << std::optional(QPoint(208, 329)) << none;
-        QTest::newRow("a pixel off") << 1.0 << QRect(209, 343, 384, 142) << QRect(208, 313, 386, 172) << none << none;
+        QTest::newRow("half a pixel off") << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 171)
+                                          << std::optional(QPoint(208, 329)) << none;
+        // aewm++ centres its frame, and the window in it, a pixel right of
+        // and below the window's centre.
+        QTest::newRow("a pixel off") << 1.0 << QRect(209, 343, 384, 142) << QRect(208, 313, 386, 172) << none
+                                     << std::optional(QPoint(208, 344));
         QTest::newRow("a pixel and a half off") << 1.0 << QRect(209, 344, 384, 142) << QRect(208, 314, 387, 172)
                                                 << none << std::optional(QPoint(208, 344));
         // twm reads the gravity as Static: the window stays where it was
@@ -106,8 +111,10 @@ private slots:
         // high: the move is in device pixels too.
         QTest::newRow("openbox at 1.5, device pixels")
             << 1.5 << QRect(312, 493, 576, 213) << QRect(311, 473, 578, 234) << none << std::optional(QPoint(312, 503));
-        QTest::newRow("within a device pixel at 1.5")
-            << 1.5 << QRect(312, 504, 576, 213) << QRect(311, 484, 578, 234) << none << none;
+        QTest::newRow("a device pixel off at 1.5")
+            << 1.5 << QRect(312, 504, 576, 213) << QRect(311, 484, 578, 234) << none << std::optional(QPoint(312, 503));
+        QTest::newRow("within half a device pixel at 1.5")
+            << 1.5 << QRect(312, 503, 576, 213) << QRect(311, 483, 578, 235) << none << none;
         // mwm and pekwm take a position they are sent for the frame's: the
         // frame stands where the window asked its own top-left to be, and
         // the window inside it. They are sent where the frame must go.
@@ -159,22 +166,30 @@ private slots:
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QPoint>("target");
+        QTest::addColumn<bool>("toldAtTarget"); // by the manager's own account of the window's place
         QTest::addColumn<bool>("made");
         QTest::newRow("the window where it was sent")
-            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(208, 300) << true;
+            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(208, 300) << false << true;
         // mwm takes the position for the frame's.
         QTest::newRow("the frame where it was sent")
-            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(207, 276) << true;
+            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(207, 276) << false << true;
         // wmaker: the window's own top-left was sent, under gravity Static.
         QTest::newRow("a pixel right of and below where it was sent")
-            << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175) << QPoint(207, 313) << true;
+            << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175) << QPoint(207, 313) << false << true;
         QTest::newRow("two pixels from where it was sent")
-            << QRect(210, 300, 384, 142) << QRect(209, 276, 386, 175) << QPoint(208, 300) << false;
+            << QRect(210, 300, 384, 142) << QRect(209, 276, 386, 175) << QPoint(208, 300) << false << false;
         QTest::newRow("not moved yet") << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 329)
-                                       << false;
+                                       << false << false;
+        // aewm++ puts its frame, and the window in it, a pixel right of and
+        // below where it says, and does not move a window it says is where it
+        // is sent.
+        QTest::newRow("not moved, told where it was sent")
+            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(207, 328) << true << true;
+        QTest::newRow("moved elsewhere, told where it was sent")
+            << QRect(212, 300, 384, 142) << QRect(211, 276, 386, 175) << QPoint(208, 300) << true << false;
         // openbox moves the window before its frame.
         QTest::newRow("the window moved, not its frame yet")
-            << QRect(208, 300, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << false;
+            << QRect(208, 300, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << false << false;
     }
 
     void moveMade()
@@ -182,9 +197,11 @@ private slots:
         QFETCH(QRect, window);
         QFETCH(QRect, frame);
         QFETCH(QPoint, target);
+        QFETCH(bool, toldAtTarget);
         QFETCH(bool, made);
 
-        QCOMPARE(FrameCorrection::moveMade({window, frame}, QPoint(208, 329), QPoint(1, 24), target), made);
+        QCOMPARE(FrameCorrection::moveMade({window, frame}, QPoint(208, 329), QPoint(1, 24), target, toldAtTarget),
+                 made);
     }
 
     // Once a move to `sent` is made, the frame aimed at a centre of 400,400.
