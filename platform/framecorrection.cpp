@@ -9,7 +9,7 @@ namespace {
 
 // A frame whose centre is this close to its place is in place: a frame of
 // whole pixels moved by whole pixels comes this close to any centre, and
-// one that a manager centred a pixel off (aewm++) is moved.
+// one that a manager centred a pixel off (aewm++, at a scale of 1) is moved.
 constexpr qreal Tolerance = 0.5;
 
 } // namespace
@@ -49,24 +49,35 @@ std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCen
     const bool positionTakenForTheFrame =
         requested && framed.frame.topLeft() != framed.window.topLeft()
         && (framed.frame.topLeft() - *requested).manhattanLength() <= 1;
-    if (std::abs(off.x()) <= Tolerance && std::abs(off.y()) <= Tolerance)
+    const auto inPlace = [](const QPointF &by) { return std::abs(by.x()) <= Tolerance && std::abs(by.y()) <= Tolerance; };
+    if (inPlace(off))
+        return std::nullopt;
+    // A manager that centred the frame on the centre the window asked for
+    // (gravity Center) as closely as whole pixels allow did as it was asked:
+    // at a scale factor the window's centre as asked stands up to half a
+    // pixel from the aim, and the frame's may stand another half from it.
+    if (requested && !positionTakenForTheFrame
+        && inPlace(QRectF(QRect(*requested, framed.window.size())).center() - QRectF(framed.frame).center()))
         return std::nullopt;
     const QPoint moved = positionTakenForTheFrame ? framed.frame.topLeft() : framed.window.topLeft();
     return (QPointF(moved) + off).toPoint();
 }
 
 bool FrameCorrection::moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore,
-                               const QPoint &target, bool toldAtTarget)
+                               const QPoint &target, const std::optional<QPoint> &told)
 {
-    if (toldAtTarget && framed.window.topLeft() == windowBefore)
+    const auto near = [](const QPoint &point, const QPoint &place) {
+        return std::abs(point.x() - place.x()) <= 1 && std::abs(point.y() - place.y()) <= 1;
+    };
+    const QPoint window = framed.window.topLeft();
+    if (window == windowBefore)
+        return told.has_value();
+    if (told && near(*told, window))
         return true;
     // wmaker (0.96, 0.96.0-4) puts the window a pixel right of and below
     // where it was sent.
-    const auto at = [&target](const QPoint &point) {
-        return std::abs(point.x() - target.x()) <= 1 && std::abs(point.y() - target.y()) <= 1;
-    };
-    return framed.window.topLeft() != windowBefore && framed.window.topLeft() - framed.frame.topLeft() == offsetBefore
-        && (at(framed.window.topLeft()) || at(framed.frame.topLeft()));
+    return window - framed.frame.topLeft() == offsetBefore
+        && (near(window, target) || near(framed.frame.topLeft(), target));
 }
 
 std::optional<QPoint> FrameCorrection::positionAfterMove(const QPointF &aimedCentre, const Framed &framed,

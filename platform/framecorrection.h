@@ -39,7 +39,8 @@ std::optional<Framed> settledFrame(const QRect &window, bool managerReportsExten
 
 // Where to send the window so that the frame's centre comes to
 // `aimedCentre`; none when the frame is within half a pixel of its place,
-// as close as whole pixels allow. The window is sent by what the frame is off,
+// as close as whole pixels allow, or of the centre the window asked for
+// (`requested` under gravity Center). The window is sent by what the frame is off,
 // as Qt moves a window: its own top-left, not the frame's. But a manager
 // whose frame stands where the window last asked its own top-left to be
 // (`requested`) takes a position it is sent for the frame's: it is sent where
@@ -53,12 +54,16 @@ std::optional<QPoint> correctedPosition(const QPointF &aimedCentre, const Framed
 // the window, or the frame of a manager that took the position for the
 // frame's, stands where it was sent, to a pixel each way. A manager that
 // moves the window before its frame (openbox) shows for a moment a frame that
-// is neither where it was nor where it goes. Or the manager's own account of
-// the window's place (its ConfigureNotify, ICCCM 4.1.5) says the window
-// stands where it was sent (`toldAtTarget`) while it has not moved: it will
-// not move it there, as it believes it there already.
+// is neither where it was nor where it goes. Or the manager has told where it
+// put the window since the move was sent (`told`: its own ConfigureNotify,
+// ICCCM 4.1.5), which a manager does once it is done: the window has left
+// where it stood and stands where the manager tells, to a pixel each way
+// (miwm also moves the window in its frame, and aewm++ and miwm tell a place
+// a pixel left of and above the window's); or the manager tells where the
+// window stands while it has not moved it: it will not (aewm++ tells that it
+// stands where it was sent, and believes it there already).
 bool moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore, const QPoint &target,
-              bool toldAtTarget);
+              const std::optional<QPoint> &told);
 
 // Where to send the window again once the manager has made a move to `sent`,
 // so that the frame's centre comes to `aimedCentre`; none when it is within

@@ -316,8 +316,8 @@ public:
                 break;
             // One the manager sent itself is its account of where the window
             // stands, in the root window's coordinates.
-            if ((event->response_type & 0x80) && m_state == State::Moving)
-                m_toldAtTarget = QPoint(configured->x, configured->y) == m_target;
+            if ((event->response_type & 0x80) && m_state == State::Moving && cameAfterTheMove(event))
+                m_told = QPoint(configured->x, configured->y);
             place();
             break;
         }
@@ -412,7 +412,7 @@ private:
         if (!framed)
             return;
         if (m_state == State::Moving
-            && !FrameCorrection::moveMade(*framed, m_windowAtMove, m_offsetAtMove, m_target, m_toldAtTarget))
+            && !FrameCorrection::moveMade(*framed, m_windowAtMove, m_offsetAtMove, m_target, m_told))
             return;
         const std::optional<QPoint> target = m_state == State::Moving
             ? FrameCorrection::positionAfterMove(m_aimedCentre, *framed, m_target)
@@ -424,7 +424,7 @@ private:
         m_target = *target;
         m_offsetAtMove = framed->window.topLeft() - framed->frame.topLeft();
         m_windowAtMove = framed->window.topLeft();
-        m_toldAtTarget = false;
+        m_told.reset();
         m_state = State::Moving;
         ++m_moves;
         moveTo(*target);
@@ -442,8 +442,18 @@ private:
         xcb_connection_t *connection = m_x11->connection;
         setPlacementHints(connection, m_id, XCB_GRAVITY_STATIC);
         const std::uint32_t position[] = {std::uint32_t(topLeft.x()), std::uint32_t(topLeft.y())};
-        xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+        m_moveSequence = xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position)
+                             .sequence;
         xcb_flush(connection);
+    }
+
+    // Whether the server made `event` once it had the move: an event carries
+    // the sequence number, in 16 bits, of the last request of this
+    // connection that the server had read. The manager may have told where
+    // the window stood before it read the move.
+    bool cameAfterTheMove(const xcb_generic_event_t *event) const
+    {
+        return std::uint16_t(event->sequence - std::uint16_t(m_moveSequence)) < 0x8000;
     }
 
     // The first map or exposure held back from Qt starts the count of how
@@ -502,7 +512,8 @@ private:
     QPoint m_target; // of a move, in device pixels
     QPoint m_offsetAtMove; // of the window in its frame, as the move was sent
     QPoint m_windowAtMove; // where the window was then
-    bool m_toldAtTarget = false; // the manager has said since that the window stands at m_target
+    std::optional<QPoint> m_told; // where the manager has said since that the window stands
+    unsigned int m_moveSequence = 0; // the move's request
     QTimer m_patience; // for the manager, once the window is exposed or moved
 };
 

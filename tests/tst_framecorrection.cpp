@@ -113,6 +113,11 @@ private slots:
             << 1.5 << QRect(312, 493, 576, 213) << QRect(311, 473, 578, 234) << none << std::optional(QPoint(312, 503));
         QTest::newRow("a device pixel off at 1.5")
             << 1.5 << QRect(312, 504, 576, 213) << QRect(311, 484, 578, 234) << none << std::optional(QPoint(312, 503));
+        // fluxbox at 1.5: the window asked for its centre at 600,600.5
+        // (its top-left rounded to a device pixel), and the frame, 21 px
+        // taller, was centred half a pixel below that.
+        QTest::newRow("centred at 1.5 on the centre asked, a pixel from the aim")
+            << 1.5 << QRect(312, 504, 576, 213) << QRect(311, 484, 578, 234) << std::optional(QPoint(312, 494)) << none;
         QTest::newRow("within half a device pixel at 1.5")
             << 1.5 << QRect(312, 503, 576, 213) << QRect(311, 483, 578, 235) << none << none;
         // mwm and pekwm take a position they are sent for the frame's: the
@@ -166,30 +171,41 @@ private slots:
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QPoint>("target");
-        QTest::addColumn<bool>("toldAtTarget"); // by the manager's own account of the window's place
+        QTest::addColumn<std::optional<QPoint>>("told"); // by the manager's own account, since the move
         QTest::addColumn<bool>("made");
+        const std::optional<QPoint> untold;
         QTest::newRow("the window where it was sent")
-            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(208, 300) << false << true;
+            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(208, 300) << untold << true;
         // mwm takes the position for the frame's.
         QTest::newRow("the frame where it was sent")
-            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(207, 276) << false << true;
+            << QRect(208, 300, 384, 142) << QRect(207, 276, 386, 175) << QPoint(207, 276) << untold << true;
         // wmaker: the window's own top-left was sent, under gravity Static.
         QTest::newRow("a pixel right of and below where it was sent")
-            << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175) << QPoint(207, 313) << false << true;
+            << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175) << QPoint(207, 313) << untold << true;
         QTest::newRow("two pixels from where it was sent")
-            << QRect(210, 300, 384, 142) << QRect(209, 276, 386, 175) << QPoint(208, 300) << false << false;
-        QTest::newRow("not moved yet") << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 329)
-                                       << false << false;
+            << QRect(210, 300, 384, 142) << QRect(209, 276, 386, 175) << QPoint(208, 300) << untold << false;
+        QTest::newRow("not moved yet") << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300)
+                                       << untold << false;
+        // openbox moves the window before its frame.
+        QTest::newRow("the window moved, not its frame yet")
+            << QRect(208, 300, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << untold << false;
         // aewm++ puts its frame, and the window in it, a pixel right of and
         // below where it says, and does not move a window it says is where it
         // is sent.
         QTest::newRow("not moved, told where it was sent")
-            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(207, 328) << true << true;
+            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(207, 328) << std::optional(QPoint(207, 328))
+            << true;
+        QTest::newRow("not moved, told where it stands")
+            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << std::optional(QPoint(208, 329))
+            << true;
+        // miwm moves the window in its frame too, and tells a place a pixel
+        // left of and above it.
+        QTest::newRow("moved elsewhere in its frame, told where")
+            << QRect(215, 300, 384, 156) << QRect(208, 280, 398, 184) << QPoint(207, 300) << std::optional(QPoint(214, 299))
+            << true;
         QTest::newRow("moved elsewhere, told where it was sent")
-            << QRect(212, 300, 384, 142) << QRect(211, 276, 386, 175) << QPoint(208, 300) << true << false;
-        // openbox moves the window before its frame.
-        QTest::newRow("the window moved, not its frame yet")
-            << QRect(208, 300, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << false << false;
+            << QRect(212, 300, 384, 142) << QRect(211, 276, 386, 175) << QPoint(208, 300) << std::optional(QPoint(208, 300))
+            << false;
     }
 
     void moveMade()
@@ -197,11 +213,10 @@ private slots:
         QFETCH(QRect, window);
         QFETCH(QRect, frame);
         QFETCH(QPoint, target);
-        QFETCH(bool, toldAtTarget);
+        QFETCH(std::optional<QPoint>, told);
         QFETCH(bool, made);
 
-        QCOMPARE(FrameCorrection::moveMade({window, frame}, QPoint(208, 329), QPoint(1, 24), target, toldAtTarget),
-                 made);
+        QCOMPARE(FrameCorrection::moveMade({window, frame}, QPoint(208, 329), QPoint(1, 24), target, told), made);
     }
 
     // Once a move to `sent` is made, the frame aimed at a centre of 400,400.
