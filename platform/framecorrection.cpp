@@ -72,7 +72,8 @@ bool FrameCorrection::moveMade(const Framed &framed, const QPoint &windowBefore,
     const QPoint window = framed.window.topLeft();
     if (window == windowBefore)
         return told.has_value();
-    if (told && near(*told, window))
+    // A window's own place, or that of its border's outer corner.
+    if (told && (near(*told, window) || near(*told, framed.frame.topLeft())))
         return true;
     // wmaker (0.96, 0.96.0-4) puts the window a pixel right of and below
     // where it was sent.

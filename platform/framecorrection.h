@@ -57,9 +57,10 @@ std::optional<QPoint> correctedPosition(const QPointF &aimedCentre, const Framed
 // is neither where it was nor where it goes. Or the manager has told where it
 // put the window since the move was sent (`told`: its own ConfigureNotify,
 // ICCCM 4.1.5), which a manager does once it is done: the window has left
-// where it stood and stands where the manager tells, to a pixel each way
-// (miwm also moves the window in its frame, and aewm++ and miwm tell a place
-// a pixel left of and above the window's); or the manager tells where the
+// where it stood and it, or the outer corner of its own border, stands where
+// the manager tells, to a pixel each way (miwm also moves the window in its
+// frame, and aewm++ and miwm tell a place a pixel left of and above the
+// window's; dwm puts it elsewhere than sent); or the manager tells where the
 // window stands while it has not moved it: it will not (aewm++ tells that it
 // stands where it was sent, and believes it there already).
 bool moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore, const QPoint &target,

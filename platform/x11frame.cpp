@@ -315,8 +315,10 @@ public:
             if (configured->window != m_id)
                 break;
             // One the manager sent itself is its account of where the window
-            // stands, in the root window's coordinates.
-            if ((event->response_type & 0x80) && m_state == State::Moving && cameAfterTheMove(event))
+            // stands, in the root window's coordinates; so is the server's
+            // own of a window that stands on the root window (dwm's, cwm's).
+            const bool ofTheManager = (event->response_type & 0x80) || !m_reparented;
+            if (ofTheManager && m_state == State::Moving && cameAfterTheMove(event))
                 m_told = QPoint(configured->x, configured->y);
             place();
             break;
@@ -401,6 +403,7 @@ private:
         const std::optional<Seen> seen = look();
         if (!seen || !seen->viewable)
             return; // until the window is on the screen its frame may still be on its way
+        m_reparented = seen->reparented;
         // Mapped where Qt put it, not by a window manager: nothing will frame it.
         if (!m_x11->ewmh && !seen->reparented) {
             finish();
@@ -513,6 +516,7 @@ private:
     QPoint m_offsetAtMove; // of the window in its frame, as the move was sent
     QPoint m_windowAtMove; // where the window was then
     std::optional<QPoint> m_told; // where the manager has said since that the window stands
+    bool m_reparented = false; // as last seen
     unsigned int m_moveSequence = 0; // the move's request
     QTimer m_patience; // for the manager, once the window is exposed or moved
 };

@@ -203,6 +203,11 @@ private slots:
         QTest::newRow("moved elsewhere in its frame, told where")
             << QRect(215, 300, 384, 156) << QRect(208, 280, 398, 184) << QPoint(207, 300) << std::optional(QPoint(214, 299))
             << true;
+        // dwm tells the outer corner of the window's own border, and reads
+        // a move's position from the top-left of the window's monitor.
+        QTest::newRow("moved elsewhere, told where its frame stands")
+            << QRect(208, 461, 384, 142) << QRect(207, 437, 386, 175) << QPoint(207, 305) << std::optional(QPoint(207, 437))
+            << true;
         QTest::newRow("moved elsewhere, told where it was sent")
             << QRect(212, 300, 384, 142) << QRect(211, 276, 386, 175) << QPoint(208, 300) << std::optional(QPoint(208, 300))
             << false;

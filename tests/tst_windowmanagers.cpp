@@ -231,12 +231,11 @@ private slots:
                                                   << 0.0 << 0;
             QTest::addRow("%s, 1024 x 768, scale 1.5", name)
                 << manager << screen << QStringLiteral("1.5") << QRect() << 0 << 0.0 << 0;
-            // dwm (6.4, 6.5) reads a move of a floating window from the
-            // top-left of the monitor it stands on: off the origin it puts
-            // the window 132 px low, and no move can centre it.
-            if (manager == WindowManagerKind::Dwm)
-                continue;
-            // The primary monitor, 1024 x 768, stands at 800,132, right of another.
+            // The primary monitor, 1024 x 768, stands at 800,132, right of
+            // another. dwm (6.4, 6.5) reads the position of a floating
+            // window's move from the top-left of the monitor it stands on,
+            // and centres on that monitor a window the position would put
+            // past its right or bottom edge.
             const QRect offTheOrigin(800, 132, 1024, 768);
             QTest::addRow("%s, primary monitor off the origin", name)
                 << manager << QSize(1824, 900) << QStringLiteral("1") << offTheOrigin << 0 << 0.0 << 0;
