@@ -71,9 +71,12 @@ bool FrameCorrection::moveMade(const Framed &framed, const QPoint &windowBefore,
     };
     const QPoint window = framed.window.topLeft();
     if (window == windowBefore)
-        return told.has_value();
-    // A window's own place, or that of its border's outer corner.
-    if (told && (near(*told, window) || near(*told, framed.frame.topLeft())))
+        return told == target;
+    // The window's own place, or that of its border's outer corner; and not
+    // an account of a move of the window in a frame that stays, which the
+    // manager may make of itself (afterstep) as it takes the move in.
+    const bool frameMoved = framed.frame.topLeft() != windowBefore - offsetBefore;
+    if (told && frameMoved && (near(*told, window) || near(*told, framed.frame.topLeft())))
         return true;
     // wmaker (0.96, 0.96.0-4) puts the window a pixel right of and below
     // where it was sent.

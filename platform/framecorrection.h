@@ -56,13 +56,13 @@ std::optional<QPoint> correctedPosition(const QPointF &aimedCentre, const Framed
 // moves the window before its frame (openbox) shows for a moment a frame that
 // is neither where it was nor where it goes. Or the manager has told where it
 // put the window since the move was sent (`told`: its own ConfigureNotify,
-// ICCCM 4.1.5), which a manager does once it is done: the window has left
-// where it stood and it, or the outer corner of its own border, stands where
-// the manager tells, to a pixel each way (miwm also moves the window in its
-// frame, and aewm++ and miwm tell a place a pixel left of and above the
-// window's; dwm puts it elsewhere than sent); or the manager tells where the
-// window stands while it has not moved it: it will not (aewm++ tells that it
-// stands where it was sent, and believes it there already).
+// ICCCM 4.1.5), which a manager does once it is done: the window and its
+// frame have left where they stood and the window, or the outer corner of
+// its own border, stands where the manager tells, to a pixel each way (miwm
+// also moves the window in its frame, and aewm++ and miwm tell a place a
+// pixel left of and above the window's; dwm puts it elsewhere than sent); or
+// the manager tells that the window stands where it was sent while it has
+// not moved it: it will not, as it believes it there already (aewm++).
 bool moveMade(const Framed &framed, const QPoint &windowBefore, const QPoint &offsetBefore, const QPoint &target,
               const std::optional<QPoint> &told);
 

@@ -195,9 +195,16 @@ private slots:
         QTest::newRow("not moved, told where it was sent")
             << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(207, 328) << std::optional(QPoint(207, 328))
             << true;
+        // A manager's account of a window it left where it was is no answer:
+        // the manager may have sent it before it read the move.
         QTest::newRow("not moved, told where it stands")
             << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << std::optional(QPoint(208, 329))
-            << true;
+            << false;
+        // afterstep moves the window in its frame as it takes the move in,
+        // and tells where it put it.
+        QTest::newRow("moved in a frame that stays, told where")
+            << QRect(207, 328, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << std::optional(QPoint(207, 328))
+            << false;
         // miwm moves the window in its frame too, and tells a place a pixel
         // left of and above it.
         QTest::newRow("moved elsewhere in its frame, told where")
