@@ -254,10 +254,10 @@ void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gr
 // meant it (one that took it for the frame's, or puts the window a pixel off,
 // or believes it there already) gets a second move, by how the first has
 // shown that it reads one; nothing is moved after that, so a window the user
-// moves stays. The window is not painted
-// before it is where it stays: its map and an exposure that come before the
-// frame is settled, or while the window moves, are held back from Qt until
-// it is done (at most MoveTimeoutMs).
+// moves stays. The window is not painted before it is where it stays: its
+// map and an exposure that come before the frame is settled, or while the
+// window moves, are held back from Qt until it is done (at most
+// MoveTimeoutMs).
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
