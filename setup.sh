@@ -56,7 +56,7 @@ fi
 
 # What building needs, then what the tests need on top: a real X server, the
 # tools that drive and look at it, the window managers of real desktops (openbox,
-# KDE's KWin with Breeze, fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm), a Wayland compositor and
+# KDE's KWin with Breeze, fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm, metacity), a Wayland compositor and
 # Qt's Wayland platform, the desktop-file and AppStream validators, the Debian
 # packaging tools and lintian, the Windows resource compiler, qemu's user-mode
 # emulator for the arm64 program, for the benchmarks valgrind, whose callgrind
@@ -73,7 +73,7 @@ if [ "$mode" = package ]; then
 fi
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox kwin-x11 kwin-style-breeze fluxbox
-               i3-wm fvwm3 twm mwm pekwm dwm cwm weston qt6-wayland
+               i3-wm fvwm3 twm mwm pekwm dwm cwm metacity weston qt6-wayland
                desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 qemu-user-static
                valgrind dbus-daemon orca speech-dispatcher at-spi2-core
                python3-gi gir1.2-atspi-2.0 locales)

@@ -301,7 +301,7 @@ private:
         // A manager that frames no window may give it an X border of its own.
         const Xcb::Holder frame = holders->empty()
             ? Xcb::Holder{window, place->x - place->border, place->y - place->border, place->width + 2 * place->border,
-                          place->height + 2 * place->border}
+                          place->height + 2 * place->border, place->seeThrough}
             : holders->back();
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         const double x = frame.x + frame.width / 2.0 - screen->width_in_pixels / 2.0;

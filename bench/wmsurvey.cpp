@@ -9,7 +9,7 @@
 //   wmsurvey [--runs N] PROGRAM BAREWINDOW PACKAGE COMMAND [ARGUMENT ...]
 //
 // A manager that the tests start (openbox, kwin-x11, fluxbox, i3-wm, fvwm3,
-// twm, mwm, pekwm, dwm, cwm) is started as they start it, COMMAND then aside; any
+// twm, mwm, pekwm, dwm, cwm, metacity) is started as they start it, COMMAND then aside; any
 // other by COMMAND, in a home of its own. Prints one row of a markdown table:
 // the package, the frame's centre from the screen's, whether the frame or the
 // window moved after the first paint, and the paired ratio of the first
@@ -54,6 +54,7 @@ const std::map<QString, WindowManagerKind> KnownManagers{
     {QStringLiteral("fvwm3"), WindowManagerKind::Fvwm3},     {QStringLiteral("twm"), WindowManagerKind::Twm},
     {QStringLiteral("mwm"), WindowManagerKind::Mwm},         {QStringLiteral("pekwm"), WindowManagerKind::Pekwm},
     {QStringLiteral("dwm"), WindowManagerKind::Dwm},         {QStringLiteral("cwm"), WindowManagerKind::Cwm},
+    {QStringLiteral("metacity"), WindowManagerKind::Metacity},
 };
 
 // What the server shows at one look.
@@ -70,8 +71,10 @@ public:
     explicit FrameWatcher(const XServer &server)
         : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr))
     {
-        if (!xcb_connection_has_error(m_connection))
-            m_root = Xcb::root(m_connection);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = Xcb::root(m_connection);
+        m_frameExtents = Xcb::atom(m_connection, "_NET_FRAME_EXTENTS");
     }
     ~FrameWatcher() { xcb_disconnect(m_connection); }
     FrameWatcher(const FrameWatcher &) = delete;
@@ -104,19 +107,34 @@ public:
         sample.painted = Xcb::pixel(m_connection, m_root, qint16(sample.window.x() + 3), qint16(sample.window.y() + 3))
             == ProgramRed;
         // Up the windows around it to the root: the outermost that is not the
-        // whole screen (a desktop's virtual root is) is the frame.
+        // whole screen (a desktop's virtual root is) is the frame. But one
+        // with an alpha channel that holds the frame the manager tells
+        // (_NET_FRAME_EXTENTS) is seen through around it (metacity's, but for
+        // a shadow): that frame is the one seen.
         const std::optional<std::vector<Xcb::Holder>> holders = Xcb::holders(m_connection, window);
         if (!holders)
             return std::nullopt;
+        bool seeThrough = false;
         for (const Xcb::Holder &holder : *holders)
-            if (holder.width < ScreenSize.width() || holder.height < ScreenSize.height())
+            if (holder.width < ScreenSize.width() || holder.height < ScreenSize.height()) {
                 sample.frame = QRect(holder.x, holder.y, holder.width, holder.height);
+                seeThrough = holder.seeThrough;
+            }
+        const std::vector<std::uint32_t> extents =
+            Xcb::values32(m_connection, window, m_frameExtents, XCB_ATOM_CARDINAL, 4);
+        if (seeThrough && extents.size() == 4) {
+            const QRect told = sample.window.marginsAdded(
+                QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
+            if (sample.frame.contains(told))
+                sample.frame = told;
+        }
         return sample;
     }
 
 private:
     xcb_connection_t *m_connection;
     xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_frameExtents = XCB_ATOM_NONE;
 };
 
 struct Placement

@@ -274,13 +274,15 @@ void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gr
 }
 
 // Once the window manager has framed the window: moves the window if the
-// frame's centre is more than a pixel away from where it was meant to be,
-// then goes. A manager that took the position it was sent for the frame's,
-// as the move shows, gets a second move that allows for it; nothing is moved
-// after that, so a window the user moves stays. The window is not painted
-// before it is where it stays: its map and an exposure that come before the
-// frame is settled, or while the window moves, are held back from Qt until
-// it is done (at most MoveTimeoutMs).
+// frame's centre is more than half a pixel away from where it was meant to
+// be, then goes. A manager that did not read the position as the first move
+// meant it (one that took it for the frame's, or puts the window a pixel off,
+// or believes it there already) gets a second move, by how the first has
+// shown that it reads one; nothing is moved after that, so a window the user
+// moves stays. The window is not painted before it is where it stays: its
+// map and an exposure that come before the frame is settled, or while the
+// window moves, are held back from Qt until it is done (at most
+// MoveTimeoutMs).
 class FramePlacement : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -334,10 +336,19 @@ public:
                 return true;
             }
             break;
-        case XCB_CONFIGURE_NOTIFY:
-            if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
-                place();
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *configured = static_cast<const xcb_configure_notify_event_t *>(message);
+            if (configured->window != m_id)
+                break;
+            // One the manager sent itself is its account of where the window
+            // stands, in the root window's coordinates; so is the server's
+            // own of a window that stands on the root window (dwm's, cwm's).
+            const bool ofTheManager = (event->response_type & 0x80) || !m_reparented;
+            if (ofTheManager && m_state == State::Moving && cameAfterTheMove(event))
+                m_told = QPoint(configured->x, configured->y);
+            place();
             break;
+        }
         case XCB_EXPOSE:
             if (static_cast<const xcb_expose_event_t *>(message)->window == m_id) {
                 place();
@@ -360,6 +371,7 @@ private:
         bool viewable = false;
         QRect window;              // the window's own area on the screen
         std::optional<QRect> holder; // the top-level window that holds it, or the window itself, border included
+        bool holderSeeThrough = false; // the holder has an alpha channel
         bool reparented = false;     // a window manager holds it
         std::optional<QMargins> extents;
     };
@@ -405,6 +417,7 @@ private:
                 return std::nullopt;
             const int border = holder->border_width;
             seen.holder = QRect(holder->x, holder->y, holder->width + 2 * border, holder->height + 2 * border);
+            seen.holderSeeThrough = holder->depth == 32;
         }
         return seen;
     }
@@ -418,37 +431,31 @@ private:
         const std::optional<Seen> seen = look();
         if (!seen || !seen->viewable)
             return; // until the window is on the screen its frame may still be on its way
+        m_reparented = seen->reparented;
         // Mapped where Qt put it, not by a window manager: nothing will frame it.
         if (!m_x11->ewmh && !seen->reparented) {
             finish();
             return;
         }
         const std::optional<FrameCorrection::Framed> framed =
-            FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder);
+            FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder,
+                                          seen->holderSeeThrough);
         if (!framed)
             return;
-        const QPoint offset = framed->window.topLeft() - framed->frame.topLeft();
-        if (m_state == State::Moving) {
-            // The move is done once the window, or a manager that took the
-            // position for the frame's, is where it was sent, and the frame
-            // has come with the window: a manager that moves the window
-            // before its frame (openbox) shows for a moment a frame that
-            // is neither where it was nor where it goes.
-            // Nor is it done before the window has left where it was.
-            const auto at = [&](const QPoint &point) { return (point - m_target).manhattanLength() <= 1; };
-            if (framed->window.topLeft() == m_windowAtMove || offset != m_offsetAtMove
-                || (!at(framed->window.topLeft()) && !at(framed->frame.topLeft())))
-                return;
-            m_requested = m_target;
-        }
-        const std::optional<QPoint> target = FrameCorrection::correctedPosition(m_aimedCentre, *framed, m_requested);
+        if (m_state == State::Moving
+            && !FrameCorrection::moveMade(*framed, m_windowAtMove, m_offsetAtMove, m_target, m_told))
+            return;
+        const std::optional<QPoint> target = m_state == State::Moving
+            ? FrameCorrection::positionAfterMove(m_aimedCentre, *framed, m_target)
+            : FrameCorrection::correctedPosition(m_aimedCentre, *framed, m_requested);
         if (!target || m_moves == MostMoves) {
             finish();
             return;
         }
         m_target = *target;
-        m_offsetAtMove = offset;
+        m_offsetAtMove = framed->window.topLeft() - framed->frame.topLeft();
         m_windowAtMove = framed->window.topLeft();
+        m_told.reset();
         m_state = State::Moving;
         ++m_moves;
         moveTo(*target);
@@ -466,12 +473,23 @@ private:
         xcb_connection_t *connection = m_x11->connection;
         setPlacementHints(connection, m_id, XCB_GRAVITY_STATIC);
         const std::uint32_t position[] = {std::uint32_t(topLeft.x()), std::uint32_t(topLeft.y())};
-        xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+        m_moveSequence = xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position)
+                             .sequence;
         xcb_flush(connection);
     }
 
-    // Done: an exposure held back is given to Qt now, whole, through the X
-    // server, so that Qt takes it as it takes any other.
+    // Whether the server made `event` once it had the move: an event carries
+    // the sequence number, in 16 bits, of the last request of this
+    // connection that the server had read. The manager may have told where
+    // the window stood before it read the move.
+    bool cameAfterTheMove(const xcb_generic_event_t *event) const
+    {
+        return std::uint16_t(event->sequence - std::uint16_t(m_moveSequence)) < 0x8000;
+    }
+
+    // The first map or exposure held back from Qt starts the count of how
+    // long the window may stay unpainted (MoveTimeoutMs), unless a move
+    // already did.
     void holdPaint()
     {
         if (!m_mapHeld && !m_exposureHeld && !m_patience.isActive())
@@ -508,15 +526,15 @@ private:
     }
 
     enum class State { Watching, Moving, Done };
-    // The correction, and one more for a manager that took the position it
-    // was sent for the frame's.
+    // The correction, and one more for a manager that read the position
+    // otherwise than the first meant it.
     static constexpr int MostMoves = 2;
 
     QWidget *m_window;
     std::shared_ptr<const X11Session> m_x11;
     xcb_window_t m_id;
     QPointF m_aimedCentre; // device pixels
-    std::optional<QPoint> m_requested; // the window's own top-left it last asked for, device pixels
+    std::optional<QPoint> m_requested; // the window's own top-left it asked for as it was shown, device pixels
     bool m_holderNeeded;
     State m_state = State::Watching;
     int m_moves = 0;
@@ -526,6 +544,9 @@ private:
     QPoint m_target; // of a move, in device pixels
     QPoint m_offsetAtMove; // of the window in its frame, as the move was sent
     QPoint m_windowAtMove; // where the window was then
+    std::optional<QPoint> m_told; // where the manager has said since that the window stands
+    bool m_reparented = false; // as last seen
+    unsigned int m_moveSequence = 0; // the move's request
     QTimer m_patience; // for the manager, once the window is exposed or moved
 };
 

@@ -33,8 +33,8 @@ public:
     // or late but before the show) the manager is sent the frame's top-left;
     // otherwise it is asked to centre the frame on the window's centre.
     // Whichever way, once the frame is there the window is moved if the
-    // frame's centre is more than a pixel off, at most twice, and it is not
-    // painted before it is in place. Nothing moves after that first
+    // frame's centre is more than half a pixel off, at most twice, and it is
+    // not painted before it is in place. Nothing moves after that first
     // placement; without a window manager nothing moves at all.
     void show(QWidget &window, const QRectF &aimedFrame) override;
 

@@ -96,12 +96,14 @@ public:
             return sample.painted ? this->sample(window, extentsAreSet) : std::optional(sample);
 
         std::optional<QRect> holder;
+        bool holderSeeThrough = false;
         const std::optional<std::vector<Xcb::Holder>> holders = Xcb::holders(m_connection, window);
         if (!holders)
             return std::nullopt;
         if (!holders->empty()) {
             const Xcb::Holder &outermost = holders->back();
             holder = QRect(outermost.x, outermost.y, outermost.width, outermost.height);
+            holderSeeThrough = outermost.seeThrough;
             sample.holder = outermost.window;
             sample.holderArea = holder;
         }
@@ -115,8 +117,10 @@ public:
         if (margins.size() == 4) {
             const QRect framed = sample.window.marginsAdded(
                 QMargins(int(margins[0]), int(margins[2]), int(margins[1]), int(margins[3])));
-            // The manager's window around it agrees with the extents once it is done.
-            if (!holder || *holder == framed)
+            // The manager's window around it agrees with the extents once it
+            // is done; metacity's, which has an alpha channel, is seen through
+            // around them but for a shadow (as a screenshot shows).
+            if (!holder || *holder == framed || (holderSeeThrough && holder->contains(framed)))
                 sample.frame = framed;
         } else if (!extentsAreSet) {
             sample.frame = holder;
@@ -178,6 +182,7 @@ private slots:
             {"pekwm", "pekwm", WindowManagerKind::Pekwm},
             {"dwm, the window floating", "dwm", WindowManagerKind::Dwm},
             {"cwm", "cwm", WindowManagerKind::Cwm},
+            {"metacity", "metacity", WindowManagerKind::Metacity},
         };
         // CTest runs the table in parts at once, a few managers each; run by
         // hand, without the variable, it is whole.
@@ -198,12 +203,11 @@ private slots:
                                                   << 0.0 << 0;
             QTest::addRow("%s, 1024 x 768, scale 1.5", name)
                 << manager << screen << QStringLiteral("1.5") << QRect() << 0 << 0.0 << 0;
-            // dwm (6.4, 6.5) reads a move of a floating window from the
-            // top-left of the monitor it stands on: off the origin it puts
-            // the window 132 px low, and no move can centre it.
-            if (manager == WindowManagerKind::Dwm)
-                continue;
-            // The primary monitor, 1024 x 768, stands at 800,132, right of another.
+            // The primary monitor, 1024 x 768, stands at 800,132, right of
+            // another. dwm (6.4, 6.5) reads the position of a floating
+            // window's move from the top-left of the monitor it stands on,
+            // and centres on that monitor a window the position would put
+            // past its right or bottom edge.
             const QRect offTheOrigin(800, 132, 1024, 768);
             QTest::addRow("%s, primary monitor off the origin", name)
                 << manager << QSize(1824, 900) << QStringLiteral("1") << offTheOrigin << 0 << 0.0 << 0;
@@ -240,6 +244,10 @@ private slots:
                 QTest::addRow("openbox, held still %d ms at the start", held)
                     << WindowManagerKind::Openbox << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << held;
         }
+        // metacity answered late: its frame window is larger than its frame.
+        if (wanted(WindowManagerKind::Metacity))
+            QTest::addRow("metacity, held still 500 ms at the start")
+                << WindowManagerKind::Metacity << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << 500;
         if (wanted(WindowManagerKind::I3))
             QTest::addRow("i3, held still %d ms at the start", AnsweredInTime)
                 << WindowManagerKind::I3 << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << AnsweredInTime;
@@ -383,10 +391,16 @@ private slots:
         // where the window is, then where the frame was): the frame is looked
         // at until it is back in its place, or for as long as a start may take.
         // mwm puts the frame of a window it adopts where the window itself
-        // was, whatever the window.
-        const QPointF frameCentreAfterRestart = manager == WindowManagerKind::Mwm
-            ? centreOf(frame.translated(placed.window.topLeft() - frame.topLeft()))
-            : centreOf(frame);
+        // was, whatever the window. metacity (3.46, 3.56) leaves a window it
+        // lets go at its frame's top-left, and centres the frame of a window
+        // it adopts on the window where the window asks for gravity Center,
+        // as it does when its frame was not known before the map: the frame
+        // comes back 18 px higher, centred where the window was left.
+        QPointF frameCentreAfterRestart = centreOf(frame);
+        if (manager == WindowManagerKind::Mwm)
+            frameCentreAfterRestart = centreOf(frame.translated(placed.window.topLeft() - frame.topLeft()));
+        else if (manager == WindowManagerKind::Metacity && !frameKnowable)
+            frameCentreAfterRestart = centreOf(QRect(frame.topLeft(), placed.window.size()));
         std::optional<Sample> adopted;
         const auto inPlace = [&] {
             return adopted && adopted->frame && (adopted->holder != XCB_WINDOW_NONE || !reparents)

@@ -90,10 +90,12 @@ inline std::vector<xcb_window_t> viewableWindows(xcb_connection_t *connection, x
 }
 
 // Where a window stands on the screen: its own area, inside its X border,
-// and the border's width.
+// the border's width, and whether it has an alpha channel (a window that
+// may be seen through).
 struct Place
 {
     std::int32_t x, y, width, height, border;
+    bool seeThrough;
 };
 
 // Where `window` stands, both asked for at once; none where the server no
@@ -107,15 +109,17 @@ inline std::optional<Place> placeOnScreen(xcb_connection_t *connection, xcb_wind
     const auto at = reply(xcb_translate_coordinates_reply, connection, atCookie);
     if (!geometry || !at)
         return std::nullopt;
-    return Place{at->dst_x, at->dst_y, geometry->width, geometry->height, geometry->border_width};
+    return Place{at->dst_x, at->dst_y, geometry->width, geometry->height, geometry->border_width, geometry->depth == 32};
 }
 
 // A window that holds another, as a window manager's frame does: where it
-// stands on the screen, its X border included.
+// stands on the screen, its X border included, and whether it may be seen
+// through (an alpha channel).
 struct Holder
 {
     xcb_window_t window;
     std::int32_t x, y, width, height;
+    bool seeThrough;
 };
 
 // The windows that hold `window`, from its parent up to the one just below
@@ -136,7 +140,7 @@ inline std::optional<std::vector<Holder>> holders(xcb_connection_t *connection, 
         if (!place)
             return std::nullopt;
         found.push_back({parent, place->x - place->border, place->y - place->border, place->width + 2 * place->border,
-                         place->height + 2 * place->border});
+                         place->height + 2 * place->border, place->seeThrough});
     }
     return found;
 }

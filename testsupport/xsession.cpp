@@ -292,6 +292,13 @@ void XWindowManager::start()
     case WindowManagerKind::Cwm:
         program = QStringLiteral("cwm");
         break;
+    case WindowManagerKind::Metacity:
+        program = QStringLiteral("metacity");
+        arguments = {QStringLiteral("--replace"), QStringLiteral("--sm-disable")};
+        // Its settings from their defaults, in memory, and no session bus.
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        break;
     }
     m_program.emplace(program, arguments, environment, ending, files);
     m_running = waitFor([&] { return !m_program->isRunning() || m_probe.redirectionIsHeld(); })

@@ -3,7 +3,7 @@
 #define XSESSION_H
 
 // Real X servers (Xvfb) for tests, with a window manager (openbox, KWin,
-// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm) or a Wayland compositor (weston) when asked, the program running on one, and the
+// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm, metacity) or a Wayland compositor (weston) when asked, the program running on one, and the
 // tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
 // (xdotool).
 #include <QImage>
@@ -138,7 +138,7 @@ private:
 };
 
 // The X window managers of the desktops the program meets.
-enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm, Dwm, Cwm };
+enum class WindowManagerKind { Openbox, KWin, Fluxbox, I3, Fvwm3, Twm, Mwm, Pekwm, Dwm, Cwm, Metacity };
 
 // A window manager managing one server, once it is ready: once it holds the
 // redirection of the root window's substructure and reads its events.
