@@ -648,7 +648,10 @@ private slots:
     // A screen reader is told each control where the screen shows it, in the
     // screen's own pixels, at the scale factor that the test runs at (CTest
     // runs this at 1, 1.5 and 2), and finds it there.
-    void accessiblePositions_data() { controls_data(); }
+    void accessiblePositions_data()
+    {
+        controls_data(); // every control, where the form puts it
+    }
 
     void accessiblePositions()
     {
