@@ -15,9 +15,9 @@ QAccessibleInterface *AccessibleLabel::create(const QString &className, QObject 
     if (className != u"QLabel")
         return nullptr;
     auto *label = qobject_cast<QLabel *>(object);
-    const bool plain = label && label->textFormat() == Qt::PlainText && !label->buddy()
-                       && label->pixmap().isNull() && label->picture().isNull() && !label->movie()
-                       && !(label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+    const bool plain = label && label->textFormat() == Qt::PlainText && !label->buddy() && label->pixmap().isNull()
+        && label->picture().isNull() && !label->movie()
+        && !(label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
     return plain ? new AccessibleLabel(label) : nullptr;
 }
 
@@ -54,9 +54,9 @@ Qt::Alignment AccessibleLabel::alignment() const
 QRectF AccessibleLabel::lineRect() const
 {
     const QLabel *shown = label();
-    const QRect contents = shown->contentsRect().adjusted(shown->margin(), shown->margin(), -shown->margin(),
-                                                          -shown->margin());
-    return shown->style()->itemTextRect(shown->fontMetrics(), contents, int(QStyle::visualAlignment(
-                                            shown->layoutDirection(), shown->alignment())),
+    const QRect contents =
+        shown->contentsRect().adjusted(shown->margin(), shown->margin(), -shown->margin(), -shown->margin());
+    return shown->style()->itemTextRect(shown->fontMetrics(), contents,
+                                        int(QStyle::visualAlignment(shown->layoutDirection(), shown->alignment())),
                                         shown->isEnabled(), shown->text());
 }

@@ -48,14 +48,14 @@ int AccessibleTextLine::placeOf(int offset) const
     return offset == -2 ? cursorPosition() : offset;
 }
 
-QString AccessibleTextLine::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int *startOffset, int *endOffset) const
+QString AccessibleTextLine::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                             int *endOffset) const
 {
     return QAccessibleTextInterface::textBeforeOffset(placeOf(offset), boundaryType, startOffset, endOffset);
 }
 
-QString AccessibleTextLine::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int *startOffset, int *endOffset) const
+QString AccessibleTextLine::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                            int *endOffset) const
 {
     return QAccessibleTextInterface::textAfterOffset(placeOf(offset), boundaryType, startOffset, endOffset);
 }
@@ -64,8 +64,8 @@ QString AccessibleTextLine::textAfterOffset(int offset, QAccessible::TextBoundar
 // search for the end of a word or sentence that starts there never returns
 // (Qt 6.4 and 6.8), and a screen reader that asks for the word at a caret
 // after the last character would hang the program.
-QString AccessibleTextLine::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int *startOffset, int *endOffset) const
+QString AccessibleTextLine::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                         int *endOffset) const
 {
     const int place = placeOf(offset);
     const bool atEnd = place == -1 || place == characterCount();

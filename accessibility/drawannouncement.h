@@ -19,10 +19,9 @@ class QTimer;
 #if ACCESSIBILITY_BEFORE_QT_6_8
 // The numbers of one draw as screen readers are told them where Qt has no
 // announcement of its own (before Qt 6.8): an accessible notification among
-// the window's children that takes no room on the screen. Its text is fixed as the draw ends, and it stays for a while after
-// it has been shown, so that a screen reader that gets to it late, after
-// later draws, still reads that draw's numbers: one that asks an object that
-// has gone for its name reads an empty notification.
+// the window's children that takes no room on the screen. Its text is fixed as the draw ends, and it stays for a while
+// after it has been shown, so that a screen reader that gets to it late, after later draws, still reads that draw's
+// numbers: one that asks an object that has gone for its name reads an empty notification.
 class Announcement : public QObject
 {
     Q_OBJECT

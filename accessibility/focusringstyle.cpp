@@ -35,8 +35,7 @@ void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
 }
 
 // What surrounds a control is what its parent shows behind it.
-void FocusRingStyle::drawRing(const QStyleOption *option, QPainter *painter, const QWidget *widget,
-                              const QColor &face)
+void FocusRingStyle::drawRing(const QStyleOption *option, QPainter *painter, const QWidget *widget, const QColor &face)
 {
     const QPalette::ColorGroup group = option->palette.currentColorGroup();
     const QWidget *parent = widget ? widget->parentWidget() : nullptr;

@@ -100,8 +100,8 @@ void ReadableText::keepReadable()
         const QColor system = systemColour(group);
         const QColor background = TextAttributes::background(shown, group);
         const QColor readable = Contrast::ratio(system, background) >= Contrast::ForText
-                                    ? system
-                                    : Contrast::blackOrWhiteAgainst({background});
+            ? system
+            : Contrast::blackOrWhiteAgainst({background});
         if (palette.color(group, m_foreground) != readable) {
             palette.setColor(group, m_foreground, readable);
             changed = true;

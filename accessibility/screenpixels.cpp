@@ -26,7 +26,8 @@ std::optional<QPoint> x11Origin(const QWidget *window)
     if (!x11 || !x11->connection() || !id)
         return std::nullopt;
     xcb_connection_t *connection = x11->connection();
-    const auto geometry = Xcb::reply(xcb_get_geometry_reply, connection, xcb_get_geometry(connection, xcb_window_t(id)));
+    const auto geometry =
+        Xcb::reply(xcb_get_geometry_reply, connection, xcb_get_geometry(connection, xcb_window_t(id)));
     if (!geometry)
         return std::nullopt;
     const auto place = Xcb::reply(xcb_translate_coordinates_reply, connection,

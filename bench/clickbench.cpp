@@ -55,7 +55,7 @@ struct Plan
 };
 constexpr Plan Timed{31, 1'000};
 constexpr Plan TimedPainted{31, 200}; // a painted click also waits for the X server
-constexpr Plan Counted{5, 300};       // callgrind runs the program some fifty times slower
+constexpr Plan Counted{5, 300}; // callgrind runs the program some fifty times slower
 constexpr Plan CountedPainted{3, 50};
 // The names of the timed parts in callgrind's profiles.
 constexpr char HandlerName[] = "handler";
@@ -99,7 +99,10 @@ void perform(const Operation &operation)
 class NotedSource : public RandomSource
 {
 public:
-    explicit NotedSource(std::vector<float> &values) : m_values(values) {}
+    explicit NotedSource(std::vector<float> &values)
+        : m_values(values)
+    {
+    }
     void reseed() override { m_source.reseed(); }
     float next() override
     {
@@ -118,7 +121,11 @@ private:
 class NotingBoxes : public NumberBoxes
 {
 public:
-    NotingBoxes(const Boxes &boxes, Draw &draw) : m_boxes(boxes), m_draw(draw) {}
+    NotingBoxes(const Boxes &boxes, Draw &draw)
+        : m_boxes(boxes),
+          m_draw(draw)
+    {
+    }
 
     QString text(int index) const override
     {
@@ -333,8 +340,7 @@ int countInstructions(const QString &self, bool painted, const QProcessEnvironme
     QProcess valgrind;
     valgrind.setProcessEnvironment(environment);
     valgrind.start(QStringLiteral("valgrind"), arguments); // its own chatter is dropped
-    if (!valgrind.waitForFinished(-1) || valgrind.exitStatus() != QProcess::NormalExit
-        || valgrind.exitCode() != 0) {
+    if (!valgrind.waitForFinished(-1) || valgrind.exitStatus() != QProcess::NormalExit || valgrind.exitCode() != 0) {
         std::fprintf(stderr, "clickbench: valgrind could not run the clicks\n");
         return EXIT_FAILURE;
     }
@@ -379,12 +385,12 @@ int countInstructions(const QString &self, bool painted, const QProcessEnvironme
                 "the same draws: median, lowest to highest)\n",
                 painted ? "under X, every click painted, this process only" : "offscreen, nothing painted",
                 plan.samples, plan.clicks);
-    const auto row = [&](const char *what, const char *name, const char *against, QHash<QByteArray, PairedSamples> &counted) {
+    const auto row = [&](const char *what, const char *name, const char *against,
+                         QHash<QByteArray, PairedSamples> &counted) {
         const PairedSamples &counts = counted[name];
-        std::printf("  %-44s %9.0f   %-11s %9.0f   ratio %.3f  [%.3f–%.3f]\n", what,
-                    PairedSamples::median(counts.real), against, PairedSamples::median(counts.baseline),
-                    PairedSamples::median(counts.ratio), PairedSamples::quartile(counts.ratio, 0),
-                    PairedSamples::quartile(counts.ratio, 4));
+        std::printf("  %-44s %9.0f   %-11s %9.0f   ratio %.3f  [%.3f–%.3f]\n", what, PairedSamples::median(counts.real),
+                    against, PairedSamples::median(counts.baseline), PairedSamples::median(counts.ratio),
+                    PairedSamples::quartile(counts.ratio, 0), PairedSamples::quartile(counts.ratio, 4));
     };
     row("the handler, called as the button calls it", HandlerName, FloorName, perClick);
     row("a click on the button (pressed, released)", ButtonName, FloorName, perClick);

@@ -20,8 +20,8 @@ public:
           m_program(command, arguments, server.environment())
     {
         constexpr int AnswerTimeout = 5'000;
-        m_running = waitFor([&] { return !m_program.isRunning() || m_probe.redirectionIsHeld(); })
-            && m_program.isRunning();
+        m_running =
+            waitFor([&] { return !m_program.isRunning() || m_probe.redirectionIsHeld(); }) && m_program.isRunning();
         m_answers = m_running && m_probe.managerAnswers(AnswerTimeout);
     }
 

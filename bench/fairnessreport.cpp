@@ -32,7 +32,10 @@ constexpr double Combinations = 13'983'816; // 49 choose 6
 class CountingSource : public RandomSource
 {
 public:
-    explicit CountingSource(RandomSource &source) : m_source(source) {}
+    explicit CountingSource(RandomSource &source)
+        : m_source(source)
+    {
+    }
     void reseed() override
     {
         ++passes;
@@ -125,15 +128,16 @@ void writeSvg(const QString &path, const std::array<double, Numbers> &counts, do
         << "\" height=\"" << 2 * band * scale << "\" fill=\"#e8f0ff\"/>\n";
     for (int n = 0; n < Numbers; ++n) {
         const double h = (counts[n] - expected) * scale;
-        svg << "<rect x=\"" << Left + n * Bar + 1 << "\" y=\"" << Middle - std::max(h, 0.0) << "\" width=\""
-            << Bar - 2 << "\" height=\"" << std::abs(h) << "\" fill=\"#2e8b57\"/>\n";
+        svg << "<rect x=\"" << Left + n * Bar + 1 << "\" y=\"" << Middle - std::max(h, 0.0) << "\" width=\"" << Bar - 2
+            << "\" height=\"" << std::abs(h) << "\" fill=\"#2e8b57\"/>\n";
         if (n % 6 == 0)
             svg << "<text x=\"" << Left + n * Bar << "\" y=\"" << Height - 8 << "\">" << n + 1 << "</text>\n";
     }
-    svg << "<line x1=\"" << Left << "\" x2=\"" << Left + Numbers * Bar << "\" y1=\"" << Middle << "\" y2=\""
-        << Middle << "\" stroke=\"black\"/>\n"
-        << "<text x=\"" << Left << "\" y=\"14\">Each number's frequency minus the expected " << qlonglong(std::llround(expected))
-        << "; shaded: where 99 % of a fair draw's numbers fall (\u00b1" << qlonglong(std::llround(band)) << ")</text>\n</svg>\n";
+    svg << "<line x1=\"" << Left << "\" x2=\"" << Left + Numbers * Bar << "\" y1=\"" << Middle << "\" y2=\"" << Middle
+        << "\" stroke=\"black\"/>\n"
+        << "<text x=\"" << Left << "\" y=\"14\">Each number's frequency minus the expected "
+        << qlonglong(std::llround(expected)) << "; shaded: where 99 % of a fair draw's numbers fall (\u00b1"
+        << qlonglong(std::llround(band)) << ")</text>\n</svg>\n";
 }
 
 } // namespace
@@ -212,8 +216,8 @@ int main(int argc, char *argv[])
     long long runs = 0;
     double expectedRuns = 0;
     const double pRuns = runsTestP(sums, runs, expectedRuns);
-    std::printf("  runs of click sums above/below 150: %lld (expected %.0f)  p = %.4f  %s\n", runs, expectedRuns,
-                pRuns, verdict(pRuns));
+    std::printf("  runs of click sums above/below 150: %lld (expected %.0f)  p = %.4f  %s\n", runs, expectedRuns, pRuns,
+                verdict(pRuns));
     std::printf("  serial correlation between consecutive clicks, per box:\n");
     for (int i = 0; i < Boxes; ++i) {
         const std::vector<double> &s = sequence[i];

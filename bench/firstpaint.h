@@ -38,10 +38,10 @@ struct Window
 
 struct Run
 {
-    double milliseconds = -1;    // wall clock, from the start to the first paint
+    double milliseconds = -1; // wall clock, from the start to the first paint
     double cpuMilliseconds = -1; // the process's own processor time, user and system
     double peakMegabytes = -1;
-    double instructions = -1;    // until the first paint, when counted
+    double instructions = -1; // until the first paint, when counted
 };
 
 inline double milliseconds(const timeval &t)
@@ -108,8 +108,9 @@ public:
     {
         QByteArrayList command = window.command;
         if (!profile.isEmpty())
-            command = QByteArrayList{"valgrind", "--quiet", "--tool=callgrind", "--callgrind-out-file=" + profile.toLocal8Bit()}
-                      + command;
+            command = QByteArrayList{"valgrind", "--quiet", "--tool=callgrind",
+                                     "--callgrind-out-file=" + profile.toLocal8Bit()}
+                + command;
         std::vector<char *> argv, envp;
         for (QByteArray &argument : command)
             argv.push_back(argument.data());

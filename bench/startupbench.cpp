@@ -75,9 +75,12 @@ bool windowManagersCompared(const Window &program, const Window &bareWindow, int
         const char *name;
         WindowManagerKind kind;
     } managers[] = {
-        {"KWin (Breeze)", WindowManagerKind::KWin}, {"fluxbox", WindowManagerKind::Fluxbox},
-        {"i3", WindowManagerKind::I3},              {"fvwm3", WindowManagerKind::Fvwm3},
-        {"twm", WindowManagerKind::Twm},            {"openbox", WindowManagerKind::Openbox},
+        {"KWin (Breeze)", WindowManagerKind::KWin},
+        {"fluxbox", WindowManagerKind::Fluxbox},
+        {"i3", WindowManagerKind::I3},
+        {"fvwm3", WindowManagerKind::Fvwm3},
+        {"twm", WindowManagerKind::Twm},
+        {"openbox", WindowManagerKind::Openbox},
     };
     const XServer bare(QSize(1024, 768));
     Starter withoutManager(bare);
@@ -133,13 +136,14 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
 {
     constexpr double Delay = 10;
     std::printf("over a link of %.0f ms each way, against the bare window (%d runs each):\n", Delay, runs);
-    std::printf("  %-16s %9s %11s   %-22s %12s\n", "", "program", "bare window", "ratio  [middle half]",
-                "round trips");
+    std::printf("  %-16s %9s %11s   %-22s %12s\n", "", "program", "bare window", "ratio  [middle half]", "round trips");
     const struct
     {
         const char *name;
         std::optional<WindowManagerKind> kind;
-    } managers[] = {{"no manager, ms", std::nullopt}, {"openbox, ms", WindowManagerKind::Openbox}, {"i3, ms", WindowManagerKind::I3}};
+    } managers[] = {{"no manager, ms", std::nullopt},
+                    {"openbox, ms", WindowManagerKind::Openbox},
+                    {"i3, ms", WindowManagerKind::I3}};
     for (const auto &[name, kind] : managers) {
         const XServer server(QSize(1024, 768));
         std::optional<XWindowManager> manager;
@@ -174,11 +178,11 @@ bool slowLinkCompared(const Window &program, const Window &bareWindow, const QSt
             wallClock.add(real.milliseconds, base.milliseconds);
             roundTrips.add(realTurns, baseTurns);
         }
-        std::printf("  %-16s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %5.0f / %-5.0f\n",
-                    name, PairedSamples::median(wallClock.real),
-                    PairedSamples::median(wallClock.baseline), PairedSamples::median(wallClock.ratio),
-                    PairedSamples::quartile(wallClock.ratio, 1), PairedSamples::quartile(wallClock.ratio, 3),
-                    PairedSamples::median(roundTrips.real), PairedSamples::median(roundTrips.baseline));
+        std::printf("  %-16s %9.1f %11.1f   %.3f  [%.3f–%.3f]   %5.0f / %-5.0f\n", name,
+                    PairedSamples::median(wallClock.real), PairedSamples::median(wallClock.baseline),
+                    PairedSamples::median(wallClock.ratio), PairedSamples::quartile(wallClock.ratio, 1),
+                    PairedSamples::quartile(wallClock.ratio, 3), PairedSamples::median(roundTrips.real),
+                    PairedSamples::median(roundTrips.baseline));
     }
     return true;
 }
@@ -257,8 +261,9 @@ public:
         for (int i = 0; i < copies; ++i) {
             auto &process = processes.emplace_back(std::make_unique<QProcess>());
             process->setProcessEnvironment(environment);
-            TestProcesses::start(*process, QString::fromLocal8Bit(window.command.first()),
-                                 QString::fromLocal8Bit(window.command.mid(1).join(' ')).split(u' ', Qt::SkipEmptyParts));
+            TestProcesses::start(
+                *process, QString::fromLocal8Bit(window.command.first()),
+                QString::fromLocal8Bit(window.command.mid(1).join(' ')).split(u' ', Qt::SkipEmptyParts));
         }
         Copies result;
         std::vector<xcb_window_t> painted;
@@ -299,10 +304,13 @@ private:
         if (!place || !holders)
             return false;
         // A manager that frames no window may give it an X border of its own.
-        const Xcb::Holder frame = holders->empty()
-            ? Xcb::Holder{window, place->x - place->border, place->y - place->border, place->width + 2 * place->border,
-                          place->height + 2 * place->border, place->seeThrough}
-            : holders->back();
+        const Xcb::Holder frame = holders->empty() ? Xcb::Holder{window,
+                                                                 place->x - place->border,
+                                                                 place->y - place->border,
+                                                                 place->width + 2 * place->border,
+                                                                 place->height + 2 * place->border,
+                                                                 place->seeThrough}
+                                                   : holders->back();
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         const double x = frame.x + frame.width / 2.0 - screen->width_in_pixels / 2.0;
         const double y = frame.y + frame.height / 2.0 - screen->height_in_pixels / 2.0;
@@ -358,10 +366,8 @@ struct Desktop
 };
 
 const Desktop Desktops[] = {
-    {"bare Xvfb", std::nullopt},
-    {"openbox", WindowManagerKind::Openbox},
-    {"KWin", WindowManagerKind::KWin},
-    {"fluxbox", WindowManagerKind::Fluxbox},
+    {"bare Xvfb", std::nullopt},       {"openbox", WindowManagerKind::Openbox},
+    {"KWin", WindowManagerKind::KWin}, {"fluxbox", WindowManagerKind::Fluxbox},
     {"dwm", WindowManagerKind::Dwm},
 };
 
@@ -422,29 +428,35 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool counting = arguments.removeAll(QStringLiteral("--instructions")) > 0;
     QString slowLink;
-    if (const qsizetype option = arguments.indexOf(QStringLiteral("--slow-link")); option >= 0 && option + 1 < arguments.size()) {
+    if (const qsizetype option = arguments.indexOf(QStringLiteral("--slow-link"));
+        option >= 0 && option + 1 < arguments.size()) {
         slowLink = arguments[option + 1];
         arguments.remove(option, 2);
     }
     int copies = 0;
-    if (const qsizetype option = arguments.indexOf(QStringLiteral("--copies")); option >= 0 && option + 1 < arguments.size()) {
+    if (const qsizetype option = arguments.indexOf(QStringLiteral("--copies"));
+        option >= 0 && option + 1 < arguments.size()) {
         copies = arguments[option + 1].toInt();
         arguments.remove(option, 2);
     }
     QStringList chosenDesktops;
-    for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--desktop"))) >= 0 && option + 1 < arguments.size();) {
+    for (qsizetype option;
+         (option = arguments.indexOf(QStringLiteral("--desktop"))) >= 0 && option + 1 < arguments.size();) {
         chosenDesktops.append(arguments[option + 1]);
         arguments.remove(option, 2);
     }
     std::vector<Window> peers;
-    for (qsizetype option; (option = arguments.indexOf(QStringLiteral("--peer"))) >= 0 && option + 1 < arguments.size();) {
+    for (qsizetype option;
+         (option = arguments.indexOf(QStringLiteral("--peer"))) >= 0 && option + 1 < arguments.size();) {
         const QByteArrayList command = arguments[option + 1].toLocal8Bit().split(' ');
-        peers.push_back({QFileInfo(QString::fromLocal8Bit(command.first())).fileName().toLocal8Bit(), command, 0xC00000});
+        peers.push_back(
+            {QFileInfo(QString::fromLocal8Bit(command.first())).fileName().toLocal8Bit(), command, 0xC00000});
         arguments.remove(option, 2);
     }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--copies N] [--desktop NAME ...] "
-                             "[--peer PROGRAM ...] PROGRAM BASELINE [RUNS]\n");
+        std::fprintf(stderr,
+                     "usage: startupbench [--instructions] [--slow-link SLOWLINK] [--copies N] [--desktop NAME ...] "
+                     "[--peer PROGRAM ...] PROGRAM BASELINE [RUNS]\n");
         return EXIT_FAILURE;
     }
     const int runs = arguments.size() > 2 ? std::max(3, arguments[2].toInt()) : counting ? 3 : 15;
@@ -455,7 +467,8 @@ int main(int argc, char *argv[])
     const Window program{"the program", {arguments[0].toLocal8Bit()}, 0xC00000};
     const QByteArray bare = arguments[1].toLocal8Bit();
     const Window placedBareWindow{"bare window, its faces", {bare, "--placed"}, 0xEFEFEF};
-    std::vector<Window> windows{program, placedBareWindow, {"bare window, Type 1 faces", {bare, "--type1", "--placed"}, 0xEFEFEF}};
+    std::vector<Window> windows{
+        program, placedBareWindow, {"bare window, Type 1 faces", {bare, "--type1", "--placed"}, 0xEFEFEF}};
     windows.insert(windows.end(), peers.begin(), peers.end());
 
     if (copies > 0)

@@ -49,11 +49,11 @@ constexpr std::string_view ProgramTitlePrefix = "6 Num";
 
 // The managers that the tests start, by their Debian package.
 const std::map<QString, WindowManagerKind> KnownManagers{
-    {QStringLiteral("openbox"), WindowManagerKind::Openbox}, {QStringLiteral("kwin-x11"), WindowManagerKind::KWin},
-    {QStringLiteral("fluxbox"), WindowManagerKind::Fluxbox}, {QStringLiteral("i3-wm"), WindowManagerKind::I3},
-    {QStringLiteral("fvwm3"), WindowManagerKind::Fvwm3},     {QStringLiteral("twm"), WindowManagerKind::Twm},
-    {QStringLiteral("mwm"), WindowManagerKind::Mwm},         {QStringLiteral("pekwm"), WindowManagerKind::Pekwm},
-    {QStringLiteral("dwm"), WindowManagerKind::Dwm},         {QStringLiteral("cwm"), WindowManagerKind::Cwm},
+    {QStringLiteral("openbox"), WindowManagerKind::Openbox},   {QStringLiteral("kwin-x11"), WindowManagerKind::KWin},
+    {QStringLiteral("fluxbox"), WindowManagerKind::Fluxbox},   {QStringLiteral("i3-wm"), WindowManagerKind::I3},
+    {QStringLiteral("fvwm3"), WindowManagerKind::Fvwm3},       {QStringLiteral("twm"), WindowManagerKind::Twm},
+    {QStringLiteral("mwm"), WindowManagerKind::Mwm},           {QStringLiteral("pekwm"), WindowManagerKind::Pekwm},
+    {QStringLiteral("dwm"), WindowManagerKind::Dwm},           {QStringLiteral("cwm"), WindowManagerKind::Cwm},
     {QStringLiteral("metacity"), WindowManagerKind::Metacity},
 };
 
@@ -61,7 +61,7 @@ const std::map<QString, WindowManagerKind> KnownManagers{
 struct Sample
 {
     QRect window; // the program's own area
-    QRect frame;  // the outermost window around it that is not the whole screen, border included
+    QRect frame; // the outermost window around it that is not the whole screen, border included
     bool painted = false;
 };
 
@@ -87,8 +87,8 @@ public:
     {
         const QDeadlineTimer deadline(timeout);
         while (!deadline.hasExpired()) {
-            if (const std::vector<xcb_window_t> found = Xcb::viewableWindows(m_connection, m_root, XCB_ATOM_WM_NAME,
-                                                                              ProgramTitlePrefix, 4, true);
+            if (const std::vector<xcb_window_t> found =
+                    Xcb::viewableWindows(m_connection, m_root, XCB_ATOM_WM_NAME, ProgramTitlePrefix, 4, true);
                 !found.empty())
                 return found.front();
             QThread::msleep(SampleEveryMs);
@@ -192,7 +192,8 @@ Placement placementOf(const XServer &server, const QString &program)
     }
     placement.moved = QStringLiteral("no");
     for (auto later = firstPaint; later != samples.end(); ++later) {
-        if (later->frame.topLeft() != firstPaint->frame.topLeft() || later->window.topLeft() != firstPaint->window.topLeft()) {
+        if (later->frame.topLeft() != firstPaint->frame.topLeft()
+            || later->window.topLeft() != firstPaint->window.topLeft()) {
             placement.moved = QStringLiteral("yes, frame %1 → %2")
                                   .arg(offset(firstPaint->frame.topLeft()), offset(last.frame.topLeft()));
             break;
@@ -249,7 +250,8 @@ int main(int argc, char *argv[])
     QString ratio = QStringLiteral("—");
     QString note = placement.note;
     if (other && !other->answers())
-        note = QStringLiteral("moves no window it does not manage; %1").arg(note.isEmpty() ? QStringLiteral("ready once it held the screen 5 s") : note);
+        note = QStringLiteral("moves no window it does not manage; %1")
+                   .arg(note.isEmpty() ? QStringLiteral("ready once it held the screen 5 s") : note);
     if (starter.isReady()) {
         starter.startOnce(programWindow); // warms what the manager loads for a first window
         starter.startOnce(bareWindow);

@@ -33,9 +33,7 @@ bool CloseOnDestroy::nativeEventFilter(const QByteArray &eventType, void *messag
 
 #else
 
-void CloseOnDestroy::install()
-{
-}
+void CloseOnDestroy::install() {}
 
 bool CloseOnDestroy::nativeEventFilter(const QByteArray &, void *, qintptr *)
 {

@@ -115,10 +115,8 @@ void DisplayFailures::refuseUnsupportedColourDepth()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && screen->depth() < MinimumColourDepth)
-        exitWithFatalError(ProgramError(ProgramError::Code::UnsupportedColourDepth,
-                                        QStringLiteral("Écran « %1 », %2 bits par pixel")
-                                            .arg(screen->name())
-                                            .arg(screen->depth()),
-                                        QStringLiteral("afficher les couleurs de la fenêtre (au moins %1 bits)")
-                                            .arg(MinimumColourDepth)));
+        exitWithFatalError(ProgramError(
+            ProgramError::Code::UnsupportedColourDepth,
+            QStringLiteral("Écran « %1 », %2 bits par pixel").arg(screen->name()).arg(screen->depth()),
+            QStringLiteral("afficher les couleurs de la fenêtre (au moins %1 bits)").arg(MinimumColourDepth)));
 }

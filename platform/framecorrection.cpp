@@ -46,10 +46,11 @@ std::optional<QPoint> FrameCorrection::correctedPosition(const QPointF &aimedCen
     // for; dwm and cwm: the window's own border added around it, its outer
     // corner where the window was sent. A frame with nothing on its left and
     // top stands where the window does, and tells nothing.
-    const bool positionTakenForTheFrame =
-        requested && framed.frame.topLeft() != framed.window.topLeft()
+    const bool positionTakenForTheFrame = requested && framed.frame.topLeft() != framed.window.topLeft()
         && (framed.frame.topLeft() - *requested).manhattanLength() <= 1;
-    const auto inPlace = [](const QPointF &by) { return std::abs(by.x()) <= Tolerance && std::abs(by.y()) <= Tolerance; };
+    const auto inPlace = [](const QPointF &by) {
+        return std::abs(by.x()) <= Tolerance && std::abs(by.y()) <= Tolerance;
+    };
     if (inPlace(off))
         return std::nullopt;
     // A manager that centred the frame on the centre the window asked for

@@ -69,8 +69,8 @@ bool loads(const QString &folder, const QString &name)
     const QDir dir(folder);
     for (const QString &file : dir.entryList({QStringLiteral("*.dll")}, QDir::Files)) {
         QPluginLoader loader(dir.filePath(file));
-        const QJsonArray keys = loader.metaData().value(QStringLiteral("MetaData")).toObject()
-                                    .value(QStringLiteral("Keys")).toArray();
+        const QJsonArray keys =
+            loader.metaData().value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
         for (const QJsonValue &key : keys)
             if (key.toString().compare(name, Qt::CaseInsensitive) == 0 && loader.load())
                 return true;
@@ -92,7 +92,8 @@ void PlatformPlugin::refuseIfMissing()
                 return;
     // Named as the user finds it: the program's own folder, where it is installed.
     const QString expected = QDir::toNativeSeparators(
-        QDir(programFolder()).filePath(QStringLiteral("platforms/q%1.dll").arg(platforms.value(0, QStringLiteral("windows")))));
+        QDir(programFolder())
+            .filePath(QStringLiteral("platforms/q%1.dll").arg(platforms.value(0, QStringLiteral("windows")))));
     exitWithFatalError(ProgramError(ProgramError::Code::NoPlatformPlugin,
                                     QStringLiteral("Fichier « %1 »").arg(expected),
                                     QStringLiteral("charger le module d’affichage de Qt")));

@@ -50,7 +50,8 @@ int connectTo(const QByteArray &entry)
     if (name.isEmpty() || name.size() >= room)
         return -1;
     std::memcpy(socketAddress.sun_path + (abstract ? 1 : 0), name.constData(), std::size_t(name.size()));
-    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + name.size() + (abstract ? 0 : 1));
+    const auto length =
+        socklen_t(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + name.size() + (abstract ? 0 : 1));
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return -1;

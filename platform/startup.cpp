@@ -99,14 +99,16 @@ void setAsideUnless(const char *variable, const std::function<bool(QStringView)>
 void Startup::ignoreBadScaleFactors()
 {
     const FactorRange window = windowFactors();
-    setAsideUnless("QT_SCALE_FACTOR", [&](QStringView text) { return factorIn(text, window).has_value(); },
-                   QStringLiteral("un facteur d’échelle %1").arg(window.inFrench()));
+    setAsideUnless(
+        "QT_SCALE_FACTOR", [&](QStringView text) { return factorIn(text, window).has_value(); },
+        QStringLiteral("un facteur d’échelle %1").arg(window.inFrench()));
     // Qt multiplies the factors of a screen by the one above.
     const double applied = factorIn(qEnvironmentVariable("QT_SCALE_FACTOR"), window).value_or(1.0);
 
     const FactorRange screen = window.within(applied);
-    setAsideUnless("QT_SCREEN_SCALE_FACTORS", [&](QStringView text) { return isScreenFactorList(text, screen); },
-                   QStringLiteral("une liste de facteurs d’échelle %1").arg(screen.inFrench()));
+    setAsideUnless(
+        "QT_SCREEN_SCALE_FACTORS", [&](QStringView text) { return isScreenFactorList(text, screen); },
+        QStringLiteral("une liste de facteurs d’échelle %1").arg(screen.inFrench()));
 
     // Qt reads a whole number of dots per inch, and ignores anything else; 96
     // is its size 1. Above 96 it scales the window as a screen's factor
@@ -115,9 +117,10 @@ void Startup::ignoreBadScaleFactors()
     bool isWholeNumber = false;
     if (qEnvironmentVariable("QT_FONT_DPI").toInt(&isWholeNumber, 0) != 0 && isWholeNumber) {
         const FactorRange dpi = FactorRange{SmallestTextFactor, screen.largest}.times(UnitDpi);
-        setAsideUnless("QT_FONT_DPI", [&](QStringView text) { return dpi.holds(text.toInt(nullptr, 0)); },
-                       QStringLiteral("une résolution %1 points par pouce")
-                           .arg(FactorRange{std::ceil(dpi.smallest), std::floor(dpi.largest)}.inFrench()));
+        setAsideUnless(
+            "QT_FONT_DPI", [&](QStringView text) { return dpi.holds(text.toInt(nullptr, 0)); },
+            QStringLiteral("une résolution %1 points par pouce")
+                .arg(FactorRange{std::ceil(dpi.smallest), std::floor(dpi.largest)}.inFrench()));
     }
 }
 

@@ -96,12 +96,12 @@ QList<Substitute> nameStandInsAfterLayoutFaces()
     QByteArray rules = "<fontconfig><selectfont><rejectfont>";
     for (const Substitute &face : Substitutes)
         rules += "<pattern><patelt name=\"family\"><string>" + face.standIns.first().toUtf8()
-                 + "</string></patelt><patelt name=\"fontformat\"><string>Type 1</string></patelt></pattern>";
+            + "</string></patelt><patelt name=\"fontformat\"><string>Type 1</string></patelt></pattern>";
     rules += "</rejectfont></selectfont>";
     for (const Substitute &face : Substitutes)
         rules += "<match target=\"scan\"><test name=\"family\"><string>" + face.standIns.first().toUtf8()
-                 + "</string></test><edit name=\"family\" mode=\"append\"><string>" + face.layoutFace.toUtf8()
-                 + "</string></edit></match>";
+            + "</string></test><edit name=\"family\" mode=\"append\"><string>" + face.layoutFace.toUtf8()
+            + "</string></edit></match>";
     rules += "</fontconfig>";
 
     FcConfig *config = FcInitLoadConfig(); // its fonts are listed once the rules are in
@@ -119,7 +119,7 @@ QList<Substitute> nameStandInsAfterLayoutFaces()
                 return true;
             const QByteArray standIn = firstFile(config, face.standIns.first());
             return !standIn.isEmpty()
-                   && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8 *>(standIn.constData()));
+                && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8 *>(standIn.constData()));
         });
     }
     FcConfigDestroy(config);

@@ -98,10 +98,10 @@ struct X11Session
     std::array<xcb_atom_t, Atom::Count> atoms{};
     xcb_get_window_attributes_cookie_t rootCookie{};
     bool atomsKnown = false;
-    bool managed = false;       // a window manager runs: it redirects the root window's children
-    bool ewmh = false;          // a window manager that follows EWMH runs
+    bool managed = false; // a window manager runs: it redirects the root window's children
+    bool ewmh = false; // a window manager that follows EWMH runs
     bool extentsListed = false; // it sets _NET_FRAME_EXTENTS on the windows it frames
-    bool answerAmiss = false;   // its answer about the frame is not the frame it draws
+    bool answerAmiss = false; // its answer about the frame is not the frame it draws
     // How long its answer to the question about the frame may take to come,
     // before the map, on top of two round trips: none where it is not waited for.
     std::chrono::steady_clock::duration answerTime{};
@@ -167,7 +167,8 @@ struct X11Session
         if (!managed)
             return std::nullopt;
         const auto asked = std::chrono::steady_clock::now();
-        const PropertyCookie check = askForValues32(connection, root, atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
+        const PropertyCookie check =
+            askForValues32(connection, root, atoms[Atom::SupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const PropertyCookie listed = askForValues32(connection, root, atoms[Atom::Supported], XCB_ATOM_ATOM, 4096);
         requestFrameExtents(window); // its answer is then there a round trip sooner
         const std::vector<std::uint32_t> checkWindow = values32(connection, check);
@@ -261,8 +262,8 @@ void setPlacementHints(xcb_connection_t *connection, xcb_window_t window, xcb_gr
                        std::optional<xcb_get_property_cookie_t> asked = std::nullopt)
 {
     xcb_size_hints_t hints{};
-    if (!xcb_icccm_get_wm_normal_hints_reply(connection, asked ? *asked : xcb_icccm_get_wm_normal_hints(connection, window),
-                                             &hints, nullptr))
+    if (!xcb_icccm_get_wm_normal_hints_reply(
+            connection, asked ? *asked : xcb_icccm_get_wm_normal_hints(connection, window), &hints, nullptr))
         hints = xcb_size_hints_t{};
     xcb_icccm_size_hints_set_win_gravity(&hints, gravity);
     if (topLeft)
@@ -369,10 +370,10 @@ private:
     struct Seen
     {
         bool viewable = false;
-        QRect window;              // the window's own area on the screen
+        QRect window; // the window's own area on the screen
         std::optional<QRect> holder; // the top-level window that holds it, or the window itself, border included
         bool holderSeeThrough = false; // the holder has an alpha channel
-        bool reparented = false;     // a window manager holds it
+        bool reparented = false; // a window manager holds it
         std::optional<QMargins> extents;
     };
 
@@ -437,9 +438,8 @@ private:
             finish();
             return;
         }
-        const std::optional<FrameCorrection::Framed> framed =
-            FrameCorrection::settledFrame(seen->window, m_x11->extentsListed, seen->extents, seen->holder,
-                                          seen->holderSeeThrough);
+        const std::optional<FrameCorrection::Framed> framed = FrameCorrection::settledFrame(
+            seen->window, m_x11->extentsListed, seen->extents, seen->holder, seen->holderSeeThrough);
         if (!framed)
             return;
         if (m_state == State::Moving
@@ -473,8 +473,8 @@ private:
         xcb_connection_t *connection = m_x11->connection;
         setPlacementHints(connection, m_id, XCB_GRAVITY_STATIC);
         const std::uint32_t position[] = {std::uint32_t(topLeft.x()), std::uint32_t(topLeft.y())};
-        m_moveSequence = xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position)
-                             .sequence;
+        m_moveSequence =
+            xcb_configure_window(connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position).sequence;
         xcb_flush(connection);
     }
 

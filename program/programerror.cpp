@@ -114,15 +114,15 @@ void showWindowsMessage(const ProgramError &error)
 {
     const std::wstring title = QString::fromUtf8(Identity::Title).toStdWString();
     const std::wstring text = (Headline + QStringLiteral("\n\n") + details(error)).toStdWString();
-    std::thread([&] { MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND); })
-        .join();
+    std::thread([&] {
+        MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    }).join();
 }
 #endif
 
 void showMessage(const ProgramError &error)
 {
-    QMessageBox message(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Headline,
-                        QMessageBox::Ok);
+    QMessageBox message(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Headline, QMessageBox::Ok);
     message.setInformativeText(details(error));
     message.setObjectName(QStringLiteral("fatalError"));
     // Closing the message may leave no window open; that must not end the

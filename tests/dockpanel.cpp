@@ -51,8 +51,8 @@ int main(int argc, char *argv[])
     const xcb_window_t panel = xcb_generate_id(connection);
     const std::uint32_t background = screen->black_pixel;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, panel, screen->root, 0, 0, std::uint16_t(width),
-                      std::uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL, &background);
+                      std::uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      &background);
     const xcb_atom_t dock = Xcb::atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, panel, Xcb::atom(connection, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 1, &dock);
@@ -66,8 +66,7 @@ int main(int argc, char *argv[])
     std::puts("mapped");
     std::fflush(stdout);
 
-    while (std::fgetc(stdin) != EOF) {
-    }
+    while (std::fgetc(stdin) != EOF) {}
     xcb_disconnect(connection);
     return EXIT_SUCCESS;
 }

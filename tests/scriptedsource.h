@@ -15,7 +15,10 @@
 class ScriptedSource : public RandomSource
 {
 public:
-    explicit ScriptedSource(QList<float> values) : m_values(std::move(values)) {}
+    explicit ScriptedSource(QList<float> values)
+        : m_values(std::move(values))
+    {
+    }
 
     // A value that the draw turns into the number n.
     static float valueFor(int n) { return (float(n) - 0.5f) / 49.0f; }

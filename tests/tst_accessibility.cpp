@@ -163,7 +163,8 @@ private slots:
         const QString both = names({QAccessible::NameChanged, QAccessible::DescriptionChanged});
         QTest::newRow("one before, one after")
             << "before" << QStringLiteral("before: %1\nafter: %1\nafter installed: yes\n").arg(both);
-        QTest::newRow("one after") << "after" << QStringLiteral("before: \nafter: %1\nafter installed: yes\n").arg(both);
+        QTest::newRow("one after") << "after"
+                                   << QStringLiteral("before: \nafter: %1\nafter installed: yes\n").arg(both);
     }
 
     void otherHandlersKeepTheirPlace()
@@ -246,13 +247,13 @@ private slots:
         QTest::newRow("one draw") << QStringList{first} << QList<int>{0} << false << QStringList{first};
         QTest::newRow("two in a burst") << QStringList{first, second} << QList<int>{0, 0} << false
                                         << QStringList{second};
-        QTest::newRow("three in a burst") << QStringList{first, second, third} << QList<int>{0, 100, 0} << false
-                                          << QStringList{third};
+        QTest::newRow("three in a burst")
+            << QStringList{first, second, third} << QList<int>{0, 100, 0} << false << QStringList{third};
         QTest::newRow("two apart") << QStringList{first, second} << QList<int>{DrawAnnouncement::MergeTime + 100, 0}
                                    << false << QStringList{first, second};
         QTest::newRow("a box changed by hand") << QStringList{first} << QList<int>{0} << true << QStringList{first};
-        QTest::newRow("a draw cut short") << QStringList{first, QStringLiteral("11 12 13")} << QList<int>{0, 0}
-                                          << false << QStringList{};
+        QTest::newRow("a draw cut short")
+            << QStringList{first, QStringLiteral("11 12 13")} << QList<int>{0, 0} << false << QStringList{};
     }
 
     void drawsAreAnnouncedOnceABurstIsOver()

@@ -65,7 +65,8 @@ private slots:
         QFile program(m_program);
         QVERIFY2(program.open(QIODevice::ReadOnly), qPrintable(m_program));
         const QByteArray header = program.read(20);
-        QVERIFY(header.startsWith("\x7f" "ELF"));
+        QVERIFY(header.startsWith("\x7f"
+                                  "ELF"));
         QCOMPARE(quint16(quint8(header[18]) | quint8(header[19]) << 8), ElfMachineAarch64);
     }
 

@@ -15,8 +15,8 @@ public:
     std::array<QString, Count> texts;
     std::array<QColor, Count> colours;
     std::array<int, Count> numbersWritten{}; // non-empty texts written, per box
-    mutable QStringList log;                 // "set 1 07", "colour 1", "read 1", ...
-    QString failingOperation;                // "set", "colour" or "read"
+    mutable QStringList log; // "set 1 07", "colour 1", "read 1", ...
+    QString failingOperation; // "set", "colour" or "read"
     int failingIndex = -1;
 
     RecordingBoxes() { colours.fill(QColor(255, 255, 0)); }
@@ -189,8 +189,7 @@ private slots:
 
         drawSixNumbers(boxes, source);
 
-        QCOMPARE(boxes.log.mid(0, 6),
-                 QStringList({"set 0 ", "set 1 ", "set 2 ", "set 3 ", "set 4 ", "set 5 "}));
+        QCOMPARE(boxes.log.mid(0, 6), QStringList({"set 0 ", "set 1 ", "set 2 ", "set 3 ", "set 4 ", "set 5 "}));
         QCOMPARE(textsOf(boxes), QStringList({"23", "07", "41", "02", "15", "49"}));
         QCOMPARE(source.valuesTaken(), 6);
     }
@@ -202,9 +201,8 @@ private slots:
         QTest::addColumn<QList<int>>("numbers");
         QTest::addColumn<QString>("passStart");
         QTest::addColumn<QStringList>("pass"); // up to the next pass, or the end
-        QTest::newRow("box 1 repeats box 0")
-            << QList<int>{5, 5, 9, 12, 20, 33, 44} << "set 1 05"
-            << QStringList{"set 1 05", "colour 1", "read 1", "read 0", "set 1 09"};
+        QTest::newRow("box 1 repeats box 0") << QList<int>{5, 5, 9, 12, 20, 33, 44} << "set 1 05"
+                                             << QStringList{"set 1 05", "colour 1", "read 1", "read 0", "set 1 09"};
         QTest::newRow("box 2 repeats box 1, the nearest")
             << QList<int>{5, 9, 9, 12, 20, 33, 44} << "set 2 09"
             << QStringList{"set 2 09", "colour 2", "read 2", "read 1", "read 2", "read 0", "set 2 12"};
@@ -213,8 +211,8 @@ private slots:
             << QStringList{"set 2 05", "colour 2", "read 2", "read 1", "read 2", "read 0", "set 2 12"};
         QTest::newRow("box 5, no repeat")
             << QList<int>{5, 9, 12, 20, 33, 44} << "set 5 44"
-            << QStringList{"set 5 44", "colour 5", "read 5", "read 4", "read 5", "read 3", "read 5",
-                           "read 2", "read 5", "read 1", "read 5", "read 0"};
+            << QStringList{"set 5 44", "colour 5", "read 5", "read 4", "read 5", "read 3",
+                           "read 5",   "read 2",   "read 5", "read 1", "read 5", "read 0"};
     }
 
     void passWritesColoursThenComparesWithEveryEarlierBox()

@@ -85,7 +85,10 @@ private:
 class KnownFrame : public WindowFrame
 {
 public:
-    explicit KnownFrame(std::optional<QMarginsF> margins) : m_margins(margins) {}
+    explicit KnownFrame(std::optional<QMarginsF> margins)
+        : m_margins(margins)
+    {
+    }
 
     std::optional<QMarginsF> expectedMargins(QWidget &) override { return m_margins; }
 
@@ -106,7 +109,11 @@ private:
 class FrameOfEachMonitor : public KnownFrame
 {
 public:
-    FrameOfEachMonitor(QMarginsF margins, int monitorTop) : KnownFrame(margins), m_monitorTop(monitorTop) {}
+    FrameOfEachMonitor(QMarginsF margins, int monitorTop)
+        : KnownFrame(margins),
+          m_monitorTop(monitorTop)
+    {
+    }
 
     QMarginsF marginsWhereItStands(const QWidget &window, const QMarginsF &told) const override
     {
@@ -225,13 +232,12 @@ private slots:
         // _NET_FRAME_EXTENTS 1, 1, 20, 1: half a pixel of top rounds up.
         QTest::newRow("openbox") << std::optional(QMarginsF(1, 20, 1, 1)) << screen << QRectF(207, 319, 386, 163);
         // _NET_FRAME_EXTENTS 0, 0, 41, 0: a title bar and no borders.
-        QTest::newRow("KWin with Breeze") << std::optional(QMarginsF(0, 41, 0, 0)) << screen
-                                          << QRectF(208, 309, 384, 183);
+        QTest::newRow("KWin with Breeze")
+            << std::optional(QMarginsF(0, 41, 0, 0)) << screen << QRectF(208, 309, 384, 183);
         // openbox's frame at a scale of 1.5: whole device pixels are
         // fractions of a logical one, and are not rounded away.
-        QTest::newRow("whole device pixels at 1.5")
-            << std::optional(QMarginsF(1 / 1.5, 20 / 1.5, 1 / 1.5, 1 / 1.5)) << screen
-            << QRectF(207, 322, 384 + 2 / 1.5, 142 + 21 / 1.5);
+        QTest::newRow("whole device pixels at 1.5") << std::optional(QMarginsF(1 / 1.5, 20 / 1.5, 1 / 1.5, 1 / 1.5))
+                                                    << screen << QRectF(207, 322, 384 + 2 / 1.5, 142 + 21 / 1.5);
         QTest::newRow("a screen smaller than the window")
             << std::optional<QMarginsF>() << QRect(0, 0, 300, 100) << QRectF(-42, -21, 384, 142);
         QTest::newRow("a primary screen right of another")
@@ -313,7 +319,8 @@ private slots:
     void quitClosesTheWindowAndEndsTheProgram()
     {
         const std::shared_ptr<NumAleat> window = startedWindow();
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), QuitterName), Qt::LeftButton); });
+        const Ending ending =
+            runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), QuitterName), Qt::LeftButton); });
         QCOMPARE(ending.status, 0);
         QVERIFY(ending.text.isEmpty());
         QVERIFY(!Global::NumAleat);
@@ -340,14 +347,15 @@ private slots:
             if (openDuringDraw.isEmpty()) {
                 const QPointF centre = QRectF(quit->rect()).center();
                 for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                    QCoreApplication::postEvent(quit, new QMouseEvent(type, centre, quit->mapToGlobal(centre),
-                                                                      Qt::LeftButton, Qt::LeftButton,
-                                                                      Qt::NoModifier));
+                    QCoreApplication::postEvent(quit,
+                                                new QMouseEvent(type, centre, quit->mapToGlobal(centre), Qt::LeftButton,
+                                                                Qt::LeftButton, Qt::NoModifier));
             }
             openDuringDraw.append(Global::NumAleat != nullptr && window->isVisible());
         };
 
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton); });
+        const Ending ending =
+            runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton); });
 
         QCOMPARE(ending.status, 0);
         QCOMPARE(openDuringDraw, QList<bool>(6, true));
@@ -478,8 +486,9 @@ private slots:
 
         QCOMPARE(ending.status, 1);
         QCOMPARE(ending.text, QStringLiteral("Une erreur a interrompu le programme, qui va se fermer."));
-        QCOMPARE(ending.details, QStringLiteral("Objet : Screen\nOpération : obtenir l’écran\n"
-                                                "Code 2 : aucun écran disponible"));
+        QCOMPARE(ending.details,
+                 QStringLiteral("Objet : Screen\nOpération : obtenir l’écran\n"
+                                "Code 2 : aucun écran disponible"));
         QVERIFY2(ending.reportIsOnStandardError(), qPrintable(ending.standardError));
         QVERIFY(!window->isVisible());
         QCOMPARE(window->pos().x(), before.x());
@@ -493,11 +502,13 @@ private slots:
             box->setText(QStringLiteral("typed"));
         delete window->findChild<QLineEdit *>(boxName(3));
 
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton); });
+        const Ending ending =
+            runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), TirageName), Qt::LeftButton); });
 
         QCOMPARE(ending.status, 1);
-        QCOMPARE(ending.details, QStringLiteral("Objet : Text1(3)\nOpération : écrire le texte\n"
-                                                "Code 1 : contrôle introuvable"));
+        QCOMPARE(ending.details,
+                 QStringLiteral("Objet : Text1(3)\nOpération : écrire le texte\n"
+                                "Code 1 : contrôle introuvable"));
         QVERIFY2(ending.reportIsOnStandardError(), qPrintable(ending.standardError));
         // The clearing pass stopped at box 3.
         const QList<QLineEdit *> boxes = window->findChildren<QLineEdit *>();
@@ -529,8 +540,8 @@ private slots:
         QFETCH(QString, focused);
         QFETCH(int, key);
         QFETCH(bool, draws);
-        const std::shared_ptr<NumAleat> window = startedWindow(
-            std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
+        const std::shared_ptr<NumAleat> window =
+            startedWindow(std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         auto *target = window->findChild<QWidget *>(focused);
@@ -559,8 +570,8 @@ private slots:
     void handlersCannotBeCalledByName()
     {
         QFETCH(QByteArray, handler);
-        const std::shared_ptr<NumAleat> window = startedWindow(
-            std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
+        const std::shared_ptr<NumAleat> window =
+            startedWindow(std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
         const QPoint placed = window->pos();
         window->move(placed + QPoint(5, 5));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such method"));
@@ -577,8 +588,8 @@ private slots:
     // deletion runs nothing: no draw, no error.
     void clickOnAWindowThatIsGoingDoesNothing()
     {
-        std::shared_ptr<NumAleat> window = startedWindow(
-            std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
+        std::shared_ptr<NumAleat> window =
+            startedWindow(std::make_unique<ScriptedSource>(ScriptedSource::valuesFor({4, 8, 15, 16, 23, 42})));
         const QPointer<NumAleat> going = window.get();
         QStringList textsAfterClick;
         const Ending ending = runUntilTheProgramEnds([&] {
@@ -617,11 +628,13 @@ private slots:
         CloseRefuser refuser;
         window->installEventFilter(&refuser);
 
-        const Ending ending = runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), QuitterName), Qt::LeftButton); });
+        const Ending ending =
+            runUntilTheProgramEnds([&] { QTest::mouseClick(button(window.get(), QuitterName), Qt::LeftButton); });
 
         QCOMPARE(ending.status, 1);
-        QCOMPARE(ending.details, QStringLiteral("Objet : NumAleat\nOpération : fermer la fenêtre\n"
-                                                "Code 3 : fermeture refusée"));
+        QCOMPARE(ending.details,
+                 QStringLiteral("Objet : NumAleat\nOpération : fermer la fenêtre\n"
+                                "Code 3 : fermeture refusée"));
         QVERIFY2(ending.reportIsOnStandardError(), qPrintable(ending.standardError));
         QVERIFY(!Global::NumAleat); // cleared before the close was tried
         window->removeEventFilter(&refuser);

@@ -26,26 +26,27 @@ private slots:
         QTest::addColumn<std::optional<QRect>>("frame");
         // The window's own area is 208,344 384x142 in every row.
         const QMargins openbox(1, 20, 1, 1);
-        QTest::newRow("extents, no holder") << true << std::optional(openbox) << std::optional<QRect>()
-                                            << false << std::optional(QRect(207, 324, 386, 163));
+        QTest::newRow("extents, no holder") << true << std::optional(openbox) << std::optional<QRect>() << false
+                                            << std::optional(QRect(207, 324, 386, 163));
         QTest::newRow("extents and a holder that agrees")
-            << true << std::optional(openbox) << std::optional(QRect(207, 324, 386, 163))
-            << false << std::optional(QRect(207, 324, 386, 163));
+            << true << std::optional(openbox) << std::optional(QRect(207, 324, 386, 163)) << false
+            << std::optional(QRect(207, 324, 386, 163));
         // KWin: the extents are set while its frame is still empty at 0,0.
         QTest::newRow("a holder not there yet")
-            << true << std::optional(openbox) << std::optional(QRect(0, 0, 386, 163)) << false << std::optional<QRect>();
+            << true << std::optional(openbox) << std::optional(QRect(0, 0, 386, 163)) << false
+            << std::optional<QRect>();
         QTest::newRow("extents not set yet")
-            << true << std::optional<QMargins>() << std::optional(QRect(207, 324, 386, 163))
-            << false << std::optional<QRect>();
+            << true << std::optional<QMargins>() << std::optional(QRect(207, 324, 386, 163)) << false
+            << std::optional<QRect>();
         // twm reports no extents: its frame is the window that holds the window.
         QTest::newRow("no extents, a holder")
-            << false << std::optional<QMargins>() << std::optional(QRect(206, 322, 388, 165))
-            << false << std::optional(QRect(206, 322, 388, 165));
+            << false << std::optional<QMargins>() << std::optional(QRect(206, 322, 388, 165)) << false
+            << std::optional(QRect(206, 322, 388, 165));
         // A manager whose extents say another frame than the one it drew
         // around the window: what it drew counts.
         QTest::newRow("extents that do not match the frame drawn")
-            << true << std::optional(openbox) << std::optional(QRect(206, 322, 388, 166))
-            << false << std::optional(QRect(206, 322, 388, 166));
+            << true << std::optional(openbox) << std::optional(QRect(206, 322, 388, 166)) << false
+            << std::optional(QRect(206, 322, 388, 166));
         // metacity: a frame window with an alpha channel, larger than the
         // frame it tells, and seen through around it but for a shadow.
         const QMargins metacity(0, 37, 0, 0);
@@ -56,7 +57,8 @@ private slots:
             << true << std::optional(openbox) << std::optional(QRect(207, 324, 386, 162)) << true
             << std::optional(QRect(207, 324, 386, 162));
         QTest::newRow("a see-through holder not there yet")
-            << true << std::optional(metacity) << std::optional(QRect(0, 0, 436, 231)) << true << std::optional<QRect>();
+            << true << std::optional(metacity) << std::optional(QRect(0, 0, 436, 231)) << true
+            << std::optional<QRect>();
         QTest::newRow("no extents, no holder")
             << false << std::optional<QMargins>() << std::optional<QRect>() << false << std::optional<QRect>();
     }
@@ -95,14 +97,14 @@ private slots:
         // (gravity Center): nothing to do.
         QTest::newRow("centred on the gravity")
             << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 172) << std::optional(QPoint(208, 329)) << none;
-        QTest::newRow("half a pixel off") << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 171)
-                                          << std::optional(QPoint(208, 329)) << none;
+        QTest::newRow("half a pixel off")
+            << 1.0 << QRect(208, 344, 384, 142) << QRect(207, 314, 386, 171) << std::optional(QPoint(208, 329)) << none;
         // aewm++ centres its frame, and the window in it, a pixel right of
         // and below the window's centre.
         QTest::newRow("a pixel off") << 1.0 << QRect(209, 343, 384, 142) << QRect(208, 313, 386, 172) << none
                                      << std::optional(QPoint(208, 344));
-        QTest::newRow("a pixel and a half off") << 1.0 << QRect(209, 344, 384, 142) << QRect(208, 314, 387, 172)
-                                                << none << std::optional(QPoint(208, 344));
+        QTest::newRow("a pixel and a half off")
+            << 1.0 << QRect(209, 344, 384, 142) << QRect(208, 314, 387, 172) << none << std::optional(QPoint(208, 344));
         // twm reads the gravity as Static: the window stays where it was
         // put, and the frame grows above it.
         QTest::newRow("twm") << 1.0 << QRect(208, 329, 384, 142) << QRect(206, 306, 388, 167)
@@ -139,15 +141,16 @@ private slots:
             << std::optional(QPoint(207, 328));
         // The frame off, but not where the window asked to be: the window is
         // moved by what the frame is off.
-        QTest::newRow("a frame elsewhere than asked") << 1.0 << QRect(215, 368, 384, 142) << QRect(208, 344, 398, 173)
-                                                      << std::optional(QPoint(215, 368)) << std::optional(QPoint(208, 338));
+        QTest::newRow("a frame elsewhere than asked")
+            << 1.0 << QRect(215, 368, 384, 142) << QRect(208, 344, 398, 173) << std::optional(QPoint(215, 368))
+            << std::optional(QPoint(208, 338));
         // A frame without decoration on the left and at the top stands where
         // the window does: moving either is the same.
         QTest::newRow("no decoration at the top left")
             << 1.0 << QRect(208, 324, 384, 142) << QRect(208, 324, 386, 144) << std::optional(QPoint(208, 324))
             << std::optional(QPoint(207, 328));
-        QTest::newRow("a screen's width off") << 1.0 << QRect(1232, 344, 384, 142) << QRect(1231, 314, 386, 172)
-                                              << none << std::optional(QPoint(208, 344));
+        QTest::newRow("a screen's width off") << 1.0 << QRect(1232, 344, 384, 142) << QRect(1231, 314, 386, 172) << none
+                                              << std::optional(QPoint(208, 344));
     }
 
     void correctedPosition()
@@ -193,31 +196,31 @@ private slots:
         // below where it says, and does not move a window it says is where it
         // is sent.
         QTest::newRow("not moved, told where it was sent")
-            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(207, 328) << std::optional(QPoint(207, 328))
-            << true;
+            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(207, 328)
+            << std::optional(QPoint(207, 328)) << true;
         // A manager's account of a window it left where it was is no answer:
         // the manager may have sent it before it read the move.
         QTest::newRow("not moved, told where it stands")
-            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << std::optional(QPoint(208, 329))
-            << false;
+            << QRect(208, 329, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300)
+            << std::optional(QPoint(208, 329)) << false;
         // afterstep moves the window in its frame as it takes the move in,
         // and tells where it put it.
         QTest::newRow("moved in a frame that stays, told where")
-            << QRect(207, 328, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300) << std::optional(QPoint(207, 328))
-            << false;
+            << QRect(207, 328, 384, 142) << QRect(207, 305, 386, 175) << QPoint(208, 300)
+            << std::optional(QPoint(207, 328)) << false;
         // miwm moves the window in its frame too, and tells a place a pixel
         // left of and above it.
         QTest::newRow("moved elsewhere in its frame, told where")
-            << QRect(215, 300, 384, 156) << QRect(208, 280, 398, 184) << QPoint(207, 300) << std::optional(QPoint(214, 299))
-            << true;
+            << QRect(215, 300, 384, 156) << QRect(208, 280, 398, 184) << QPoint(207, 300)
+            << std::optional(QPoint(214, 299)) << true;
         // dwm tells the outer corner of the window's own border, and reads
         // a move's position from the top-left of the window's monitor.
         QTest::newRow("moved elsewhere, told where its frame stands")
-            << QRect(208, 461, 384, 142) << QRect(207, 437, 386, 175) << QPoint(207, 305) << std::optional(QPoint(207, 437))
-            << true;
+            << QRect(208, 461, 384, 142) << QRect(207, 437, 386, 175) << QPoint(207, 305)
+            << std::optional(QPoint(207, 437)) << true;
         QTest::newRow("moved elsewhere, told where it was sent")
-            << QRect(212, 300, 384, 142) << QRect(211, 276, 386, 175) << QPoint(208, 300) << std::optional(QPoint(208, 300))
-            << false;
+            << QRect(212, 300, 384, 142) << QRect(211, 276, 386, 175) << QPoint(208, 300)
+            << std::optional(QPoint(208, 300)) << false;
     }
 
     void moveMade()
@@ -242,9 +245,8 @@ private slots:
         // of a move, under gravity Static, for the window's own a pixel off:
         // the frame's top-left was sent, and the window came a pixel right
         // of and below it.
-        QTest::newRow("wmaker, the frame's top-left sent")
-            << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175) << QPoint(207, 313)
-            << std::optional(QPoint(207, 336));
+        QTest::newRow("wmaker, the frame's top-left sent") << QRect(208, 314, 384, 142) << QRect(207, 290, 386, 175)
+                                                           << QPoint(207, 313) << std::optional(QPoint(207, 336));
         QTest::newRow("wmaker, once moved again")
             << QRect(208, 337, 384, 142) << QRect(207, 313, 386, 175) << QPoint(207, 336) << std::optional<QPoint>();
         QTest::newRow("two pixels off") << QRect(210, 337, 384, 142) << QRect(209, 313, 386, 175) << QPoint(210, 337)

@@ -65,15 +65,16 @@ QStringList faceLinks(const QString &prefix)
 QStringList installedFiles(const QString &prefix)
 {
     return QStringList{
-        prefix + QStringLiteral("games/numaleat"),
-        prefix + QStringLiteral("share/applications/%1.desktop").arg(AppId),
-        prefix + QStringLiteral("share/doc/numaleat/changelog.gz"),
-        prefix + QStringLiteral("share/doc/numaleat/copyright"),
-        prefix + QStringLiteral("share/icons/hicolor/16x16/apps/%1.png").arg(AppId),
-        prefix + QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(AppId),
-        prefix + QStringLiteral("share/man/man6/numaleat.6.gz"),
-        prefix + QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
-    } + faceLinks(prefix);
+               prefix + QStringLiteral("games/numaleat"),
+               prefix + QStringLiteral("share/applications/%1.desktop").arg(AppId),
+               prefix + QStringLiteral("share/doc/numaleat/changelog.gz"),
+               prefix + QStringLiteral("share/doc/numaleat/copyright"),
+               prefix + QStringLiteral("share/icons/hicolor/16x16/apps/%1.png").arg(AppId),
+               prefix + QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(AppId),
+               prefix + QStringLiteral("share/man/man6/numaleat.6.gz"),
+               prefix + QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
+           }
+    + faceLinks(prefix);
 }
 
 QString field(const QString &package, const QString &name)
@@ -93,8 +94,7 @@ QStringList sectionNames(const QString &elfFile)
 {
     const QString table = run(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), elfFile}).output;
     QStringList names;
-    const QRegularExpression section(QStringLiteral(R"(^\s*\[\s*\d+\]\s+(\S+))"),
-                                     QRegularExpression::MultilineOption);
+    const QRegularExpression section(QStringLiteral(R"(^\s*\[\s*\d+\]\s+(\S+))"), QRegularExpression::MultilineOption);
     for (const QRegularExpressionMatch &match : section.globalMatch(table))
         names.append(match.captured(1));
     return names;
@@ -107,8 +107,8 @@ class TestInstallation : public QObject
     Q_OBJECT
 
     QTemporaryDir m_packages;
-    QString m_deb;   // the program's package
-    QString m_ddeb;  // its debug symbols
+    QString m_deb; // the program's package
+    QString m_ddeb; // its debug symbols
     QString m_unpacked;
     QByteArray m_installRecord; // the build's install_manifest.txt before the test
     // Every install of the component, cpack's too, writes its record into
@@ -130,10 +130,10 @@ private slots:
         m_installRecord = installRecord();
         m_componentRecord.setStaleLockTime(0); // held as long as cpack takes, by a test still running
         QVERIFY(m_componentRecord.lock());
-        const Result pack = run(QStringLiteral("cpack"),
-                                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                 QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
-                                 m_packages.path()});
+        const Result pack =
+            run(QStringLiteral("cpack"),
+                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                 QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), m_packages.path()});
         m_componentRecord.unlock();
         QVERIFY2(pack.status == 0, qPrintable(pack.output));
         const QDir folder(m_packages.path());
@@ -141,8 +141,9 @@ private slots:
         const QStringList ddebs = folder.entryList({QStringLiteral("*.ddeb")});
         QCOMPARE(debs, QStringList{QStringLiteral("numaleat_1.0.0.19_amd64.deb")});
         // only a build type with debug information has debug symbols to package
-        QCOMPARE(ddebs, NUMALEAT_DEBUG_PACKAGE ? QStringList{QStringLiteral("numaleat-dbgsym_1.0.0.19_amd64.ddeb")}
-                                               : QStringList{});
+        QCOMPARE(ddebs,
+                 NUMALEAT_DEBUG_PACKAGE ? QStringList{QStringLiteral("numaleat-dbgsym_1.0.0.19_amd64.ddeb")}
+                                        : QStringList{});
         m_deb = folder.filePath(debs.first());
         m_unpacked = folder.filePath(QStringLiteral("root"));
         QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_deb, m_unpacked}).status, 0);
@@ -175,9 +176,9 @@ private slots:
 
     void metainfoIsValid()
     {
-        const Result validation = run(QStringLiteral("appstreamcli"),
-                                      {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                       QStringLiteral(NUMALEAT_METAINFO_FILE)});
+        const Result validation =
+            run(QStringLiteral("appstreamcli"),
+                {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral(NUMALEAT_METAINFO_FILE)});
         qInfo("appstreamcli validate: status %d, %s", validation.status, qPrintable(validation.output.trimmed()));
         QCOMPARE(validation.status, 0);
 
@@ -209,9 +210,10 @@ private slots:
         for (const QString &prefix : {there, made}) {
             // cmake writes the component's record into the build folder, as cpack does
             QVERIFY(m_componentRecord.lock());
-            const Result install = run(QStringLiteral("cmake"),
-                                       {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
-                                        prefix, QStringLiteral("--component"), QStringLiteral(INSTALL_COMPONENT)});
+            const Result install =
+                run(QStringLiteral("cmake"),
+                    {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), prefix,
+                     QStringLiteral("--component"), QStringLiteral(INSTALL_COMPONENT)});
             m_componentRecord.unlock();
             QVERIFY2(install.status == 0, qPrintable(install.output));
         }
@@ -227,9 +229,9 @@ private slots:
         }
 
         for (const QString &prefix : {there, made}) {
-            const Result uninstall = run(QStringLiteral("cmake"), {QStringLiteral("-DPREFIX=") + prefix,
-                                                                   QStringLiteral("-P"),
-                                                                   QStringLiteral(BUILD_DIR "/uninstall.cmake")});
+            const Result uninstall = run(QStringLiteral("cmake"),
+                                         {QStringLiteral("-DPREFIX=") + prefix, QStringLiteral("-P"),
+                                          QStringLiteral(BUILD_DIR "/uninstall.cmake")});
             QVERIFY2(uninstall.status == 0, qPrintable(uninstall.output));
         }
         QCOMPARE(filesUnder(there), QStringList{stranger});
@@ -252,16 +254,24 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("reason");
         // PREFIX and OUTSIDE stand for the two folders' paths.
-        QTest::newRow("absolute, outside") << "file OUTSIDE/important" << "not under";
-        QTest::newRow("relative") << "file important" << "not an absolute path";
-        QTest::newRow("through ..") << "file PREFIX/games/../../outside/important" << "not a plain path";
+        QTest::newRow("absolute, outside") << "file OUTSIDE/important"
+                                           << "not under";
+        QTest::newRow("relative") << "file important"
+                                  << "not an absolute path";
+        QTest::newRow("through ..") << "file PREFIX/games/../../outside/important"
+                                    << "not a plain path";
         QTest::newRow("through a linked folder") << "file PREFIX/share/doc/numaleat/important"
                                                  << "reached through the link";
-        QTest::newRow("folder outside") << "folder OUTSIDE/numaleat" << "not under";
-        QTest::newRow("folder through a link") << "folder PREFIX/share/doc/numaleat" << "reached through the link";
-        QTest::newRow("a folder as a file") << "file PREFIX/share" << "a folder, listed as a file";
-        QTest::newRow("no kind") << "OUTSIDE/important" << "not a line of an install record";
-        QTest::newRow("second prefix") << "prefix OUTSIDE" << "not a line of an install record";
+        QTest::newRow("folder outside") << "folder OUTSIDE/numaleat"
+                                        << "not under";
+        QTest::newRow("folder through a link") << "folder PREFIX/share/doc/numaleat"
+                                               << "reached through the link";
+        QTest::newRow("a folder as a file") << "file PREFIX/share"
+                                            << "a folder, listed as a file";
+        QTest::newRow("no kind") << "OUTSIDE/important"
+                                 << "not a line of an install record";
+        QTest::newRow("second prefix") << "prefix OUTSIDE"
+                                       << "not a line of an install record";
     }
 
     void uninstallRefusesForeignRecords()
@@ -287,14 +297,14 @@ private slots:
         QFile file(record);
         QVERIFY(file.open(QIODevice::WriteOnly));
         line.replace(QStringLiteral("PREFIX"), prefix).replace(QStringLiteral("OUTSIDE"), outside);
-        file.write(QStringLiteral("prefix %1\nfolder %1/games\nfile %1/games/numaleat\n%2\n")
-                       .arg(prefix, line).toUtf8());
+        file.write(
+            QStringLiteral("prefix %1\nfolder %1/games\nfile %1/games/numaleat\n%2\n").arg(prefix, line).toUtf8());
         file.close();
         const QStringList before = filesUnder(scratch.path());
 
-        const Result uninstall = run(QStringLiteral("cmake"), {QStringLiteral("-DMANIFEST=") + record,
-                                                               QStringLiteral("-P"),
-                                                               QStringLiteral(BUILD_DIR "/uninstall.cmake")},
+        const Result uninstall = run(QStringLiteral("cmake"),
+                                     {QStringLiteral("-DMANIFEST=") + record, QStringLiteral("-P"),
+                                      QStringLiteral(BUILD_DIR "/uninstall.cmake")},
                                      scratch.path());
         QVERIFY2(uninstall.status != 0, qPrintable(uninstall.output));
         // CMake folds long messages: the reason is looked for in the unfolded text
@@ -369,7 +379,8 @@ private slots:
         QVERIFY(!programSections.contains(QStringLiteral(".debug_info")));
         QVERIFY(programSections.contains(QStringLiteral(".gnu_debuglink")));
         QVERIFY(sectionNames(scratch.filePath(debugFile)).contains(QStringLiteral(".debug_info")));
-        const QString link = run(QStringLiteral("readelf"), {QStringLiteral("--string-dump=.gnu_debuglink"), program}).output;
+        const QString link =
+            run(QStringLiteral("readelf"), {QStringLiteral("--string-dump=.gnu_debuglink"), program}).output;
         QVERIFY2(link.contains(id.mid(2) + QStringLiteral(".debug")), qPrintable(link));
     }
 
@@ -421,11 +432,13 @@ private slots:
     // maintainer, on the release date.
     void changelogNamesThisRelease()
     {
-        const Result changelog = run(QStringLiteral("gzip"), {QStringLiteral("-dc"),
-                                     m_unpacked + QStringLiteral("/usr/share/doc/numaleat/changelog.gz")});
+        const Result changelog =
+            run(QStringLiteral("gzip"),
+                {QStringLiteral("-dc"), m_unpacked + QStringLiteral("/usr/share/doc/numaleat/changelog.gz")});
         QCOMPARE(changelog.status, 0);
         const QStringList lines = changelog.output.split(u'\n');
-        QVERIFY(lines.first().startsWith(QStringLiteral("numaleat (%1) ").arg(field(m_deb, QStringLiteral("Version")))));
+        QVERIFY(
+            lines.first().startsWith(QStringLiteral("numaleat (%1) ").arg(field(m_deb, QStringLiteral("Version")))));
         QString trailer;
         for (const QString &line : lines)
             if (trailer.isEmpty() && line.startsWith(QStringLiteral(" -- ")))
@@ -447,7 +460,8 @@ private slots:
         const QString copyright = QString::fromUtf8(file.readAll());
         QVERIFY(copyright.startsWith(
             QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
-        QVERIFY(copyright.contains(QStringLiteral("\nFiles: *\nCopyright: 2026 The NumAleat developers\nLicense: MIT\n")));
+        QVERIFY(
+            copyright.contains(QStringLiteral("\nFiles: *\nCopyright: 2026 The NumAleat developers\nLicense: MIT\n")));
 
         QFile licence(QStringLiteral(SOURCE_DIR "/LICENSE"));
         QVERIFY(licence.open(QIODevice::ReadOnly));
@@ -475,7 +489,7 @@ private slots:
             QCOMPARE(int(quint8(ico[entry])), sizes[i]);
             QCOMPARE(int(quint8(ico[entry + 1])), sizes[i]);
             QCOMPARE(int(quint8(ico[entry + 2])), 16); // colours
-            QCOMPARE(word(entry + 6), 4);                // bits per pixel
+            QCOMPARE(word(entry + 6), 4); // bits per pixel
             const int bytes = word(entry + 8);
             // header, palette, 4-bit colours and 1-bit mask, rows padded to 32 bits
             QCOMPARE(bytes, 40 + 16 * 4 + sizes[i] * sizes[i] / 2 + sizes[i] * 4);
@@ -488,8 +502,9 @@ private slots:
     {
         QTemporaryDir scratch;
         const QString res = scratch.filePath(QStringLiteral("numaleat.res"));
-        const Result compile = run(Windres, {QStringLiteral("--preprocessor=cpp"), QStringLiteral(NUMALEAT_RC_FILE),
-                                             QStringLiteral("-O"), QStringLiteral("res"), QStringLiteral("-o"), res});
+        const Result compile = run(Windres,
+                                   {QStringLiteral("--preprocessor=cpp"), QStringLiteral(NUMALEAT_RC_FILE),
+                                    QStringLiteral("-O"), QStringLiteral("res"), QStringLiteral("-o"), res});
         QVERIFY2(compile.status == 0, qPrintable(compile.output));
         const QString rc = windowsResources(res);
         QVERIFY(!rc.isEmpty());

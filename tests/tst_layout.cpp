@@ -166,18 +166,20 @@ private slots:
         const auto text = [](QTestData &row) -> QTestData & {
             return row << QStringLiteral("MS Sans Serif") << QStringLiteral("Nimbus Sans") << 8.25 << 700;
         };
-        text(QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(48, 8, 289, 17)
-                                     << "Statistiques hebdos sur www.fdj.fr" << QColor(192, 192, 255) << system);
+        text(QTest::newRow("Label2") << "Label2"
+                                     << "QLabel" << QRect(48, 8, 289, 17) << "Statistiques hebdos sur www.fdj.fr"
+                                     << QColor(192, 192, 255) << system);
         for (int i = 0; i < 6; ++i)
-            QTest::addRow("Text1(%d)", i) << boxName(i) << "QLineEdit"
-                                          << QRect(8 + 64 * i, 32, 49, 49) << QString() << QColor(255, 255, 0)
-                                          << toolkit << "Bookman Old Style" << "URW Bookman" << 24.0 << 600;
-        text(QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(88, 88, 217, 17)
-                                     << "Que la chance soit au rendez-vous" << QColor(0, 255, 255) << QColor(0, 0, 0));
-        text(QTest::newRow("Command1") << TirageName << "QPushButton" << QRect(136, 112, 49, 25) << "Tirage"
-                                       << toolkit << toolkit);
-        text(QTest::newRow("Command2") << "Command2" << "QPushButton" << QRect(200, 112, 49, 25) << "Quitter"
-                                       << toolkit << toolkit);
+            QTest::addRow("Text1(%d)", i) << boxName(i) << "QLineEdit" << QRect(8 + 64 * i, 32, 49, 49) << QString()
+                                          << QColor(255, 255, 0) << toolkit << "Bookman Old Style"
+                                          << "URW Bookman" << 24.0 << 600;
+        text(QTest::newRow("Label1") << "Label1"
+                                     << "QLabel" << QRect(88, 88, 217, 17) << "Que la chance soit au rendez-vous"
+                                     << QColor(0, 255, 255) << QColor(0, 0, 0));
+        text(QTest::newRow("Command1") << TirageName << "QPushButton" << QRect(136, 112, 49, 25) << "Tirage" << toolkit
+                                       << toolkit);
+        text(QTest::newRow("Command2") << "Command2"
+                                       << "QPushButton" << QRect(200, 112, 49, 25) << "Quitter" << toolkit << toolkit);
     }
 
     void controls()
@@ -298,8 +300,7 @@ private slots:
         QTest::addColumn<QPalette>("palette");
         QTest::addColumn<bool>("changedWhileShown");
         QTest::addColumn<bool>("light");
-        const QPalette highContrast =
-            darkPalette(Qt::black, Qt::black, Qt::black, Qt::white, QColor(255, 255, 0));
+        const QPalette highContrast = darkPalette(Qt::black, Qt::black, Qt::black, Qt::white, QColor(255, 255, 0));
         // KDE's Breeze Dark, as a Plasma session hands it to Qt.
         const QPalette breezeDark = darkPalette(QColor(42, 46, 50), QColor(27, 30, 32), QColor(49, 54, 59),
                                                 QColor(252, 252, 252), QColor(61, 174, 233));
@@ -334,22 +335,23 @@ private slots:
             for (int i = 0; i < 6; ++i) {
                 const PaintedText number = paintedText(shot, box(i)->geometry().adjusted(4, 4, -4, -4));
                 QCOMPARE(number.background, boxColour);
-                QVERIFY2(number.contrast() >= 4.5, qPrintable(QStringLiteral("box %1: %2 on %3, %4:1")
-                                                                  .arg(i)
-                                                                  .arg(number.ink.name(), number.background.name())
-                                                                  .arg(number.contrast(), 0, 'f', 2)));
+                QVERIFY2(number.contrast() >= 4.5,
+                         qPrintable(QStringLiteral("box %1: %2 on %3, %4:1")
+                                        .arg(i)
+                                        .arg(number.ink.name(), number.background.name())
+                                        .arg(number.contrast(), 0, 'f', 2)));
                 if (light)
                     QCOMPARE(number.ink, palette.color(QPalette::Text));
             }
-            for (const auto &[name, background] : {std::pair("Label2", QColor(192, 192, 255)),
-                                                   std::pair("Label1", QColor(0, 255, 255))}) {
+            for (const auto &[name, background] :
+                 {std::pair("Label2", QColor(192, 192, 255)), std::pair("Label1", QColor(0, 255, 255))}) {
                 const QWidget *label = themed->findChild<QLabel *>(QLatin1String(name));
                 const PaintedText text = paintedText(shot, label->geometry());
                 QCOMPARE(text.background, background);
-                QVERIFY2(text.contrast() >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
-                                                                 .arg(QLatin1String(name), text.ink.name(),
-                                                                      text.background.name())
-                                                                 .arg(text.contrast(), 0, 'f', 2)));
+                QVERIFY2(text.contrast() >= 4.5,
+                         qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                                        .arg(QLatin1String(name), text.ink.name(), text.background.name())
+                                        .arg(text.contrast(), 0, 'f', 2)));
             }
             if (light) {
                 QCOMPARE(paintedText(shot, themed->findChild<QLabel *>(Label2Name)->geometry()).ink,
@@ -415,7 +417,8 @@ private slots:
         const QRect edge = focused->geometry();
         const QRect inside = edge.adjusted(2, 2, -2, -2);
         QImage shot;
-        QTRY_VERIFY((shot = shown->grab().toImage(), shot.pixelColor(edge.topLeft()) == shot.pixelColor(edge.bottomRight())));
+        QTRY_VERIFY(
+            (shot = shown->grab().toImage(), shot.pixelColor(edge.topLeft()) == shot.pixelColor(edge.bottomRight())));
 
         const QColor ring = shot.pixelColor(edge.topLeft());
         double leastAround = 21;
@@ -509,8 +512,8 @@ private slots:
         QFETCH(QString, middleRow);
         QFETCH(int, topRowOpaque);
         QVERIFY(window->windowIcon().availableSizes().contains(QSize(size, size)));
-        const QImage image = window->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(
-            QImage::Format_ARGB32);
+        const QImage image =
+            window->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(image.size(), QSize(size, size));
 
         const QHash<QRgb, QChar> names{{qRgb(0, 0, 0), u'k'}, {qRgb(255, 255, 0), u'y'}, {qRgb(255, 0, 0), u'r'}};
@@ -551,8 +554,10 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QTest::addRow("Text1(%d)", i) << boxName(i) << QStringLiteral("Numéro %1").arg(i + 1);
         QTest::newRow("Command1") << TirageName << "Tirage";
-        QTest::newRow("Command2") << "Command2" << "Quitter";
-        QTest::newRow("Label1") << "Label1" << "Que la chance soit au rendez-vous";
+        QTest::newRow("Command2") << "Command2"
+                                  << "Quitter";
+        QTest::newRow("Label1") << "Label1"
+                                << "Que la chance soit au rendez-vous";
     }
 
     void accessibleNames()
@@ -584,9 +589,12 @@ private slots:
                                              "font-style:normal;color:rgb(0,0,0);background-color:%1;"
                                              "text-align:center;");
         QTest::newRow("Text1(0), empty") << "Text1_0" << QString() << box;
-        QTest::newRow("Text1(5), typed") << "Text1_5" << "49" << box;
-        QTest::newRow("Label2") << "Label2" << "Statistiques hebdos sur www.fdj.fr" << label.arg("rgb(192,192,255)");
-        QTest::newRow("Label1") << "Label1" << "Que la chance soit au rendez-vous" << label.arg("rgb(0,255,255)");
+        QTest::newRow("Text1(5), typed") << "Text1_5"
+                                         << "49" << box;
+        QTest::newRow("Label2") << "Label2"
+                                << "Statistiques hebdos sur www.fdj.fr" << label.arg("rgb(192,192,255)");
+        QTest::newRow("Label1") << "Label1"
+                                << "Que la chance soit au rendez-vous" << label.arg("rgb(0,255,255)");
     }
 
     void textAttributes()
@@ -611,7 +619,8 @@ private slots:
         // Nothing starts at the end of the text (-1 names it): no character,
         // no word, no sentence, told at once.
         for (int place : {-1, int(text.size())}) {
-            for (auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+            for (auto boundary :
+                 {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
                 int start = 0;
                 int end = 0;
                 QCOMPARE(readable->textAtOffset(place, boundary, &start, &end), QString());

@@ -142,8 +142,7 @@ private slots:
             QCOMPARE(readingsTaken, Values); // one reading before every value
         // Every reading of the copy comes after those of the original.
         const quint64 drawn = ClockMixedRandom::systemClock();
-        while (ClockMixedRandom::systemClock() <= drawn) {
-        }
+        while (ClockMixedRandom::systemClock() <= drawn) {}
         clock = &copysReadings;
         readingsTaken = 0;
         const QList<float> copys = draw(copy);

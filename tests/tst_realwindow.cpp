@@ -20,7 +20,6 @@
 
 namespace {
 
-
 enum class WindowManager { None, Openbox, Twm };
 
 // How the program is started: on a screen of the given size and depth, under
@@ -46,7 +45,8 @@ struct Session
             return;
         if (start.manager != WindowManager::None
             && !windowManager
-                    .emplace(server, start.manager == WindowManager::Twm ? WindowManagerKind::Twm : WindowManagerKind::Openbox)
+                    .emplace(server,
+                             start.manager == WindowManager::Twm ? WindowManagerKind::Twm : WindowManagerKind::Openbox)
                     .isRunning())
             return;
         QProcessEnvironment environment = server.environment();
@@ -177,10 +177,12 @@ private slots:
             QVERIFY(compositor.emplace().isRunning());
         const auto prepare = [&](const XServer &server, QProcessEnvironment &environment) {
             if (desktop == Desktop::PrimaryMonitorOffTheOrigin) {
-                server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("other"),
-                                                      QStringLiteral("800/211x900/238+0+0"), QStringLiteral("screen")});
-                server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*primary"),
-                                                      QStringLiteral("1024/271x768/203+800+132"), QStringLiteral("none")});
+                server.run(QStringLiteral("xrandr"),
+                           {QStringLiteral("--setmonitor"), QStringLiteral("other"),
+                            QStringLiteral("800/211x900/238+0+0"), QStringLiteral("screen")});
+                server.run(QStringLiteral("xrandr"),
+                           {QStringLiteral("--setmonitor"), QStringLiteral("*primary"),
+                            QStringLiteral("1024/271x768/203+800+132"), QStringLiteral("none")});
             }
             if (compositor) {
                 environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -191,8 +193,8 @@ private slots:
         QVERIFY2(session.isReady(), "the program did not start as asked");
 
         const QRect geometry = session.program->geometry();
-        qInfo("screen %dx%d: window at %d,%d, %dx%d", screen.width(), screen.height(), geometry.x(),
-              geometry.y(), geometry.width(), geometry.height());
+        qInfo("screen %dx%d: window at %d,%d, %dx%d", screen.width(), screen.height(), geometry.x(), geometry.y(),
+              geometry.width(), geometry.height());
         QCOMPARE(session.program->caption(), Caption);
         QCOMPARE(geometry.size(), QSize(384, 142));
         QVERIFY(std::abs(geometry.x() - left) <= 0.5);
@@ -223,8 +225,7 @@ private slots:
         const QRect client = session.program->geometry();
         const QRect frame = session.program->frameGeometry();
         qInfo("screen %dx%d, scale %s: frame at %d,%d, %dx%d, around %dx%d", screen.width(), screen.height(),
-              qPrintable(scale), frame.x(), frame.y(), frame.width(), frame.height(), client.width(),
-              client.height());
+              qPrintable(scale), frame.x(), frame.y(), frame.width(), frame.height(), client.width(), client.height());
         QVERIFY2(frame.height() > client.height(), "openbox put no frame around the window");
         QVERIFY(std::abs(frame.x() + frame.width() / 2.0 - screen.width() / 2.0) <= 1);
         QVERIFY(std::abs(frame.y() + frame.height() / 2.0 - screen.height() / 2.0) <= 1);
@@ -257,7 +258,9 @@ private slots:
             server.run(QStringLiteral("xdotool"),
                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         };
-        const auto press = [&](const char *how) { server.run(QStringLiteral("xdotool"), {QLatin1String(how), QStringLiteral("1")}); };
+        const auto press = [&](const char *how) {
+            server.run(QStringLiteral("xdotool"), {QLatin1String(how), QStringLiteral("1")});
+        };
         for (const QPoint by : {QPoint(150, 100), QPoint(-300, 50), QPoint(200, -250), QPoint(-50, 120)}) {
             const std::optional<QRect> before = frame.geometry();
             QVERIFY2(before, "the window manager did not frame the window");
@@ -311,12 +314,11 @@ private slots:
         const XServer &server = session.server;
         const QPoint origin = session.program->geometry().topLeft();
 
-        const auto colourAt = [&](const QImage &shot, QPoint inWindow) {
-            return shot.pixelColor(origin + inWindow);
-        };
+        const auto colourAt = [&](const QImage &shot, QPoint inWindow) { return shot.pixelColor(origin + inWindow); };
         // The window may be mapped a moment before it is painted.
         QImage before;
-        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == windowColour()), StartTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT((before = server.screenshot(), colourAt(before, {2, 2}) == windowColour()),
+                                 StartTimeout);
         before.save(QStringLiteral(TEST_OUTPUT_DIR "/window-before-draw.png"));
         QCOMPARE(colourAt(before, {2, 2}), windowColour());
         QCOMPARE(colourAt(before, {381, 139}), windowColour());
@@ -327,9 +329,9 @@ private slots:
 
         server.click(origin + TirageRect.center());
         QImage after;
-        QTRY_VERIFY_WITH_TIMEOUT((after = server.screenshot(),
-                                  colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == DrawnBoxColour),
-                                 StartTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (after = server.screenshot(), colourAt(after, boxRect(5).topLeft() + QPoint(6, 6)) == DrawnBoxColour),
+            StartTimeout);
         after.save(QStringLiteral(TEST_OUTPUT_DIR "/window-after-draw.png"));
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(colourAt(after, boxRect(i).topLeft() + QPoint(6, 6)), DrawnBoxColour);
@@ -367,7 +369,8 @@ private slots:
             // As a desktop sets its resolution for every program on it.
             if (resources.open() && resources.write(QByteArray("Xft.dpi: ") + QByteArray::number(96 * Scale) + '\n')
                 && resources.flush())
-                server.run(QStringLiteral("xrdb"), {QStringLiteral("-nocpp"), QStringLiteral("-merge"), resources.fileName()});
+                server.run(QStringLiteral("xrdb"),
+                           {QStringLiteral("-nocpp"), QStringLiteral("-merge"), resources.fileName()});
         };
         Session session({.prepare = scaled});
         QVERIFY2(session.isReady(), "the program did not start as asked");
@@ -392,8 +395,8 @@ private slots:
             unevenBlocks = 0;
             for (int y = area.top(); y < area.bottom(); y += 2)
                 for (int x = area.left(); x < area.right(); x += 2) {
-                    const QColor block[] = {shot.pixelColor(x, y), shot.pixelColor(x + 1, y),
-                                            shot.pixelColor(x, y + 1), shot.pixelColor(x + 1, y + 1)};
+                    const QColor block[] = {shot.pixelColor(x, y), shot.pixelColor(x + 1, y), shot.pixelColor(x, y + 1),
+                                            shot.pixelColor(x + 1, y + 1)};
                     unevenBlocks += !(block[0] == block[1] && block[0] == block[2] && block[0] == block[3]);
                     for (int i = 0; i < 4; ++i)
                         if (block[i].lightness() < 80)
@@ -410,7 +413,8 @@ private slots:
             QRect ink;
             int unevenBlocks = 0;
             inspect(area, ink, unevenBlocks);
-            QVERIFY2(inner.contains(ink), qPrintable(QStringLiteral("text at %1,%2 clipped").arg(text.x()).arg(text.y())));
+            QVERIFY2(inner.contains(ink),
+                     qPrintable(QStringLiteral("text at %1,%2 clipped").arg(text.x()).arg(text.y())));
             QVERIFY2(unevenBlocks > 20, qPrintable(QString::number(unevenBlocks)));
         }
     }
@@ -501,8 +505,9 @@ private slots:
         // follows the X pointer once the pointer has entered its output, so the
         // pointer starts outside: a click sent before that lands where weston
         // still has its pointer (it once started weston's terminal).
-        output.run(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1000"), QStringLiteral("740")});
+        output.run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1000"), QStringLiteral("740")});
         const Weston compositor(&output);
         QVERIFY(compositor.isRunning());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -544,10 +549,11 @@ private slots:
         QTest::newRow("a DISPLAY that points to nothing")
             << Failure::DisplayToNothing << WindowManager::None
             << QStringLiteral("Objet : Affichage X11 « :65000 »\nOpération : ouvrir l’affichage\n") + noDisplay;
-        QTest::newRow("an unknown QT_QPA_PLATFORM") << Failure::UnknownPlatformVariable << WindowManager::None
-                                                    << noDisplay;
-        const QString eightBits = QStringLiteral("8 bits par pixel\nOpération : afficher les couleurs de la fenêtre "
-                                                 "(au moins 15 bits)\nCode 5 : profondeur de couleur non prise en charge");
+        QTest::newRow("an unknown QT_QPA_PLATFORM")
+            << Failure::UnknownPlatformVariable << WindowManager::None << noDisplay;
+        const QString eightBits =
+            QStringLiteral("8 bits par pixel\nOpération : afficher les couleurs de la fenêtre "
+                           "(au moins 15 bits)\nCode 5 : profondeur de couleur non prise en charge");
         QTest::newRow("an 8-bit display") << Failure::EightBitColour << WindowManager::None << eightBits;
         QTest::newRow("an 8-bit display, under openbox")
             << Failure::EightBitColour << WindowManager::Openbox << eightBits;
@@ -590,8 +596,9 @@ private slots:
         QVERIFY(report.contains(QStringLiteral("Une erreur a interrompu le programme, qui va se fermer.\nObjet : ")));
         QVERIFY2(report.contains(words), qPrintable(report));
         QVERIFY(!program.leftACoreFile());
-        QVERIFY(session.server.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                               QStringLiteral("^6 Num")})
+        QVERIFY(session.server
+                    .run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^6 Num")})
                     .isEmpty());
     }
 
@@ -620,8 +627,8 @@ private slots:
         const QString report = program.standardError();
         qInfo("%s", qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("Une erreur a interrompu le programme, qui va se fermer.\n"
-                                                  "Objet : Affichage X11 « %1 »\n")
-                                       .arg(session.server.display())),
+                                                "Objet : Affichage X11 « %1 »\n")
+                                     .arg(session.server.display())),
                  qPrintable(report));
         QVERIFY(report.contains(QStringLiteral("Code 6 : connexion à l’affichage rompue")));
         QVERIFY(!program.leftACoreFile());

@@ -97,7 +97,8 @@ private slots:
 
         QProcess client;
         client.setProcessEnvironment(environment);
-        TestProcesses::start(client, QStringLiteral(ATSPIPLACES_SCRIPT), {QStringLiteral("--click"), QStringLiteral("Tirage")});
+        TestProcesses::start(client, QStringLiteral(ATSPIPLACES_SCRIPT),
+                             {QStringLiteral("--click"), QStringLiteral("Tirage")});
         QVERIFY(client.waitForFinished(2 * StartTimeout));
         const QByteArray printed = client.readAllStandardOutput();
         const Told told = readTold(printed);

@@ -93,7 +93,8 @@ constexpr int BoxTextEventsPerDraw = 30;
 int orcaVersion()
 {
     QProcess orca;
-    TestProcesses::start(orca, QStringLiteral("python3"), {QStringLiteral(RUNORCA_SCRIPT), QStringLiteral("--version")});
+    TestProcesses::start(orca, QStringLiteral("python3"),
+                         {QStringLiteral(RUNORCA_SCRIPT), QStringLiteral("--version")});
     if (!orca.waitForFinished(StartTimeout))
         TestProcesses::end(orca, 0, false);
     return QString::fromLatin1(orca.readAllStandardOutput()).section(u'.', 0, 0).toInt();
@@ -123,7 +124,8 @@ QProcessEnvironment desktopEnvironment(const XServer &server, const QString &fol
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/home/.cache"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/home/.local/share"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.isEmpty() ? folder + QStringLiteral("/run") : runtime);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       runtime.isEmpty() ? folder + QStringLiteral("/run") : runtime);
     return environment;
 }
 
@@ -221,8 +223,7 @@ private:
     QByteArray readLine(int timeout)
     {
         const QDeadlineTimer deadline(timeout);
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {}
         return m_process.readLine().trimmed();
     }
 
@@ -296,10 +297,7 @@ public:
         m_folder.setAutoRemove(false);
     }
 
-    Program *startProgram()
-    {
-        return &m_program.emplace(m_server, QStringLiteral(NUMALEAT_BINARY), m_environment);
-    }
+    Program *startProgram() { return &m_program.emplace(m_server, QStringLiteral(NUMALEAT_BINARY), m_environment); }
     Program *program() { return m_program ? &*m_program : nullptr; }
     const XServer &server() const { return m_server; }
 
@@ -392,13 +390,14 @@ void learnDigitsOnGreen(DigitGlyphs *digits)
     const QPoint insideBox5 = boxInWindow(5).translated(client).topLeft() + QPoint(5, 5);
     // A click that reaches the window before it takes input draws nothing:
     // it is made again.
-    QTRY_VERIFY_WITH_TIMEOUT((server.click(client + DrawButtonCentre),
-                              server.screenshot().pixelColor(insideBox5) == DrawnBoxColour),
-                             StartTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (server.click(client + DrawButtonCentre), server.screenshot().pixelColor(insideBox5) == DrawnBoxColour),
+        StartTimeout);
     learnDigits(
         server, [&](int i) { return boxInWindow(i).translated(client); }, StartTimeout,
         [&](int round, const QImage &typed) {
-            typed.copy(program.geometry()).save(QStringLiteral(TEST_OUTPUT_DIR "/screenreader-typed-%1.png").arg(round + 1));
+            typed.copy(program.geometry())
+                .save(QStringLiteral(TEST_OUTPUT_DIR "/screenreader-typed-%1.png").arg(round + 1));
         },
         digits);
 }
@@ -419,8 +418,9 @@ class TestScreenReader : public QObject
     QRegularExpression pattern(const QString &expected) const
     {
         QString text = QRegularExpression::escape(expected);
-        text.replace(QRegularExpression::escape(DrawnNumbers), QStringLiteral("(\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d) "
-                                                                              "(\\d\\d) (\\d\\d)"));
+        text.replace(QRegularExpression::escape(DrawnNumbers),
+                     QStringLiteral("(\\d\\d) (\\d\\d) (\\d\\d) (\\d\\d) "
+                                    "(\\d\\d) (\\d\\d)"));
         for (int box = 0; box < drawn.size(); ++box)
             text.replace(QRegularExpression::escape(NumberOfBox.arg(box + 1)), drawn.at(box));
         return QRegularExpression(QRegularExpression::anchoredPattern(text));
@@ -433,7 +433,7 @@ class TestScreenReader : public QObject
         QStringList numbers = announced.capturedTexts().mid(1);
         std::sort(numbers.begin(), numbers.end());
         const bool valid = std::adjacent_find(numbers.cbegin(), numbers.cend()) == numbers.cend()
-                           && numbers.first() >= u"01" && numbers.last() <= u"49";
+            && numbers.first() >= u"01" && numbers.last() <= u"49";
         drawn = announced.capturedTexts().mid(1);
         return valid;
     }
@@ -462,7 +462,7 @@ class TestScreenReader : public QObject
         const bool taken = waitFor([&] {
             QFile log(desktop->folder() + QStringLiteral("/orca-debug.txt"));
             return log.open(QIODevice::ReadOnly) && log.seek(from)
-                   && log.readAll().contains("^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Insert'");
+                && log.readAll().contains("^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Insert'");
         });
         server.press({key});
         server.run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Insert")});
@@ -495,17 +495,18 @@ class TestScreenReader : public QObject
     {
         static const QStringList keyEchoes{QStringLiteral("tabulation"), QStringLiteral("espace"),
                                            QStringLiteral("entrée")};
-        return wording->keyEchoMayBeCut && !action.isEmpty() && !action.startsWith(u"Insert+")
-               && words.size() > 1 && keyEchoes.contains(words.first()) && heard.size() == words.size() - 1
-               && !heard.isEmpty() && heard.first() != words.first();
+        return wording->keyEchoMayBeCut && !action.isEmpty() && !action.startsWith(u"Insert+") && words.size() > 1
+            && keyEchoes.contains(words.first()) && heard.size() == words.size() - 1 && !heard.isEmpty()
+            && heard.first() != words.first();
     }
 
     void verifyWords(const QStringList &heard, const QStringList &words)
     {
         for (qsizetype i = 0; i < words.size(); ++i) {
             const QRegularExpressionMatch match = pattern(words.at(i)).match(heard.at(i));
-            QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("heard \"%1\", not \"%2\" (numbers drawn: %3)")
-                                                      .arg(heard.at(i), words.at(i), drawn.join(u' '))));
+            QVERIFY2(match.hasMatch(),
+                     qPrintable(QStringLiteral("heard \"%1\", not \"%2\" (numbers drawn: %3)")
+                                    .arg(heard.at(i), words.at(i), drawn.join(u' '))));
             if (words.at(i).contains(DrawnNumbers))
                 QVERIFY2(takeDraw(match), qPrintable(heard.at(i)));
         }
@@ -554,13 +555,15 @@ private slots:
         desktop = std::make_unique<ScreenReaderDesktop>();
         if (!desktop->isReady())
             desktop->keepFolder();
-        QVERIFY2(desktop->isReady(), qPrintable(QStringLiteral("The desktop did not start: %1 did not; see %2")
-                                                    .arg(desktop->notStarted(), desktop->folder())));
+        QVERIFY2(desktop->isReady(),
+                 qPrintable(QStringLiteral("The desktop did not start: %1 did not; see %2")
+                                .arg(desktop->notStarted(), desktop->folder())));
         if (!desktop->boxEvents().isListening())
             desktop->keepFolder();
-        QVERIFY2(desktop->boxEvents().isListening(),
-                 qPrintable(QStringLiteral("the AT-SPI listener did not start; see %1/textevents.out")
-                                .arg(desktop->folder())));
+        QVERIFY2(
+            desktop->boxEvents().isListening(),
+            qPrintable(
+                QStringLiteral("the AT-SPI listener did not start; see %1/textevents.out").arg(desktop->folder())));
         TestProcesses::hangIfAskedAt("screen reader ready");
         desktop->startProgram();
         QVERIFY(!desktop->program()->window().isEmpty());
@@ -628,10 +631,11 @@ private slots:
         QTest::newRow("ten Space presses 60 ms apart")
             << QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + spaces << "espace";
         QTest::newRow("ten Space presses 150 ms apart")
-            << QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} + spaces << "espace";
+            << QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} + spaces
+            << "espace";
         QTest::newRow("ten clicks 100 ms apart")
-            << QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("10"),
-                           QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")}
+            << QStringList{QStringLiteral("click"),   QStringLiteral("--repeat"), QStringLiteral("10"),
+                           QStringLiteral("--delay"), QStringLiteral("100"),      QStringLiteral("1")}
             << QString();
     }
 
@@ -700,11 +704,12 @@ private slots:
         qInfo("heard %d announcement(s) and %d echoes; the boxes sent %d text events (%.1f a draw), %d "
               "notification(s) were shown",
               announcements, echoes, sent.textEvents, double(sent.textEvents) / Draws, sent.notifications);
-        const int most = BoxTextEventsAreHeld ? BoxTextEventsPerNotification * sent.notifications
-                                              : BoxTextEventsPerDraw * Draws;
-        QVERIFY2(sent.textEvents <= most, qPrintable(QStringLiteral("%1 text events of the boxes, %2 notification(s)")
-                                                         .arg(sent.textEvents)
-                                                         .arg(sent.notifications)));
+        const int most =
+            BoxTextEventsAreHeld ? BoxTextEventsPerNotification * sent.notifications : BoxTextEventsPerDraw * Draws;
+        QVERIFY2(sent.textEvents <= most,
+                 qPrintable(QStringLiteral("%1 text events of the boxes, %2 notification(s)")
+                                .arg(sent.textEvents)
+                                .arg(sent.notifications)));
     }
 
     // After the bursts the window reads as before, and Quitter ends it.

@@ -35,7 +35,8 @@ QImage paintedWindow(const XServer &server, const QRect &geometry)
     QImage window;
     waitFor([&] {
         window = server.screenshot().copy(geometry);
-        return window.pixelColor(2, 2) == windowColour() && window.pixelColor(geometry.width() - 3, 2) == windowColour();
+        return window.pixelColor(2, 2) == windowColour()
+            && window.pixelColor(geometry.width() - 3, 2) == windowColour();
     });
     return window;
 }
@@ -54,7 +55,8 @@ public:
         address.sun_family = AF_UNIX;
         socklen_t length = 0;
         if (abstract || path.size() >= qsizetype(sizeof address.sun_path)) {
-            const QByteArray name = "numaleat-silent-bus-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+            const QByteArray name =
+                "numaleat-silent-bus-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
             std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
             length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
             m_address = "unix:abstract=" + name;
@@ -64,8 +66,9 @@ public:
             m_address = "unix:path=" + path;
         }
         m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_socket >= 0 && (::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), length) != 0
-                              || ::listen(m_socket, 16) != 0)) {
+        if (m_socket >= 0
+            && (::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), length) != 0
+                || ::listen(m_socket, 16) != 0)) {
             ::close(m_socket);
             m_socket = -1;
         }
@@ -133,8 +136,7 @@ private slots:
         QTest::newRow("-platform") << QStringList{"-platform", "offscreen"};
         QTest::newRow("-display") << QStringList{"-display", ":65000"};
         QTest::newRow("-widgetcount") << QStringList{"-widgetcount"};
-        QTest::newRow("--help, a file, an unknown option")
-            << QStringList{"--help", "grille.txt", "--version", "-x"};
+        QTest::newRow("--help, a file, an unknown option") << QStringList{"--help", "grille.txt", "--version", "-x"};
     }
 
     void commandLineChangesNothing()
@@ -156,7 +158,8 @@ private slots:
         QCOMPARE(program.caption(), Caption);
         QCOMPARE(program.geometry(), CentredOn1024x768);
         const QImage window = paintedWindow(server, program.geometry());
-        window.save(QStringLiteral(TEST_OUTPUT_DIR "/started-with-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        window.save(
+            QStringLiteral(TEST_OUTPUT_DIR "/started-with-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-'));
         QVERIFY(window == m_window);
 
         server.click(program.geometry().topLeft() + QuitterRect.center());
@@ -185,37 +188,56 @@ private slots:
                                            : QStringLiteral("une liste de facteurs d’échelle de 1 à 85,33");
         const QString dpi = QStringLiteral("une résolution de 48 à 8191 points par pouce");
         const QSize own(384, 142);
-        QTest::newRow("QT_SCALE_FACTOR=-1") << "QT_SCALE_FACTOR" << "-1" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=0") << "QT_SCALE_FACTOR" << "0" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=abc") << "QT_SCALE_FACTOR" << "abc" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=inf") << "QT_SCALE_FACTOR" << "inf" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=5e-324") << "QT_SCALE_FACTOR" << "5e-324" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=1e-30") << "QT_SCALE_FACTOR" << "1e-30" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=1e-5") << "QT_SCALE_FACTOR" << "1e-5" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=0.001") << "QT_SCALE_FACTOR" << "0.001" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=0.3") << "QT_SCALE_FACTOR" << "0.3" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=0.75") << "QT_SCALE_FACTOR" << "0.75"
-                                              << (drawsBelowOne ? QSize(288, 107) : own)
-                                              << (drawsBelowOne ? QString() : number);
-        QTest::newRow("QT_SCALE_FACTOR=1.5") << "QT_SCALE_FACTOR" << "1.5" << QSize(576, 213) << QString();
-        QTest::newRow("QT_SCALE_FACTOR=4, past the screen's edges")
-            << "QT_SCALE_FACTOR" << "4" << QSize(1536, 568) << QString();
-        QTest::newRow("QT_SCALE_FACTOR=85, the largest") << "QT_SCALE_FACTOR" << "85" << QSize(32640, 12070)
-                                                         << QString();
-        QTest::newRow("QT_SCALE_FACTOR=86") << "QT_SCALE_FACTOR" << "86" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=1000") << "QT_SCALE_FACTOR" << "1000" << own << number;
-        QTest::newRow("QT_SCALE_FACTOR=1e308") << "QT_SCALE_FACTOR" << "1e308" << own << number;
-        QTest::newRow("QT_SCREEN_SCALE_FACTORS=-1") << "QT_SCREEN_SCALE_FACTORS" << "-1" << own << list;
-        QTest::newRow("QT_SCREEN_SCALE_FACTORS=screen=0;1")
-            << "QT_SCREEN_SCALE_FACTORS" << "screen=0;1" << own << list;
-        QTest::newRow("QT_SCREEN_SCALE_FACTORS=1e-30") << "QT_SCREEN_SCALE_FACTORS" << "1e-30" << own << list;
-        QTest::newRow("QT_SCREEN_SCALE_FACTORS=1000") << "QT_SCREEN_SCALE_FACTORS" << "1000" << own << list;
-        QTest::newRow("QT_SCREEN_SCALE_FACTORS=2;") << "QT_SCREEN_SCALE_FACTORS" << "2;" << QSize(768, 284)
-                                                    << QString();
-        QTest::newRow("QT_FONT_DPI=192") << "QT_FONT_DPI" << "192" << QSize(768, 284) << QString();
-        QTest::newRow("QT_FONT_DPI=100000") << "QT_FONT_DPI" << "100000" << own << dpi;
+        QTest::newRow("QT_SCALE_FACTOR=-1") << "QT_SCALE_FACTOR"
+                                            << "-1" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0") << "QT_SCALE_FACTOR"
+                                           << "0" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=abc") << "QT_SCALE_FACTOR"
+                                             << "abc" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=inf") << "QT_SCALE_FACTOR"
+                                             << "inf" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=5e-324") << "QT_SCALE_FACTOR"
+                                                << "5e-324" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1e-30") << "QT_SCALE_FACTOR"
+                                               << "1e-30" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1e-5") << "QT_SCALE_FACTOR"
+                                              << "1e-5" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0.001") << "QT_SCALE_FACTOR"
+                                               << "0.001" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0.3") << "QT_SCALE_FACTOR"
+                                             << "0.3" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=0.75")
+            << "QT_SCALE_FACTOR"
+            << "0.75" << (drawsBelowOne ? QSize(288, 107) : own) << (drawsBelowOne ? QString() : number);
+        QTest::newRow("QT_SCALE_FACTOR=1.5") << "QT_SCALE_FACTOR"
+                                             << "1.5" << QSize(576, 213) << QString();
+        QTest::newRow("QT_SCALE_FACTOR=4, past the screen's edges") << "QT_SCALE_FACTOR"
+                                                                    << "4" << QSize(1536, 568) << QString();
+        QTest::newRow("QT_SCALE_FACTOR=85, the largest") << "QT_SCALE_FACTOR"
+                                                         << "85" << QSize(32640, 12070) << QString();
+        QTest::newRow("QT_SCALE_FACTOR=86") << "QT_SCALE_FACTOR"
+                                            << "86" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1000") << "QT_SCALE_FACTOR"
+                                              << "1000" << own << number;
+        QTest::newRow("QT_SCALE_FACTOR=1e308") << "QT_SCALE_FACTOR"
+                                               << "1e308" << own << number;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=-1") << "QT_SCREEN_SCALE_FACTORS"
+                                                    << "-1" << own << list;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=screen=0;1") << "QT_SCREEN_SCALE_FACTORS"
+                                                            << "screen=0;1" << own << list;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=1e-30") << "QT_SCREEN_SCALE_FACTORS"
+                                                       << "1e-30" << own << list;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=1000") << "QT_SCREEN_SCALE_FACTORS"
+                                                      << "1000" << own << list;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=2;") << "QT_SCREEN_SCALE_FACTORS"
+                                                    << "2;" << QSize(768, 284) << QString();
+        QTest::newRow("QT_FONT_DPI=192") << "QT_FONT_DPI"
+                                         << "192" << QSize(768, 284) << QString();
+        QTest::newRow("QT_FONT_DPI=100000") << "QT_FONT_DPI"
+                                            << "100000" << own << dpi;
         // Below 96 Qt scales the text alone: at a tenth, no letter is left.
-        QTest::newRow("QT_FONT_DPI=10") << "QT_FONT_DPI" << "10" << own << dpi;
+        QTest::newRow("QT_FONT_DPI=10") << "QT_FONT_DPI"
+                                        << "10" << own << dpi;
     }
 
     void badScaleFactorIsSetAside()
@@ -255,8 +277,9 @@ private slots:
         if (warning.isEmpty()) {
             QVERIFY2(!said.contains(QStringLiteral("Avertissement")), qPrintable(said));
         } else {
-            const QString expected = QStringLiteral("Avertissement : %1 « %2 » n’est pas %3 ; la variable est ignorée.\n")
-                                         .arg(variable, value, warning);
+            const QString expected =
+                QStringLiteral("Avertissement : %1 « %2 » n’est pas %3 ; la variable est ignorée.\n")
+                    .arg(variable, value, warning);
             QVERIFY2(said.contains(expected), qPrintable(said));
         }
     }
@@ -270,10 +293,12 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::newRow("a platform that is not there")
-            << "QT_QPA_PLATFORM" << "nosuchplatform;xcb"
+            << "QT_QPA_PLATFORM"
+            << "nosuchplatform;xcb"
             << "qt.qpa.plugin: Could not find the Qt platform plugin \"nosuchplatform\"";
-        QTest::newRow("an unknown rounding policy")
-            << "QT_SCALE_FACTOR_ROUNDING_POLICY" << "nonsense" << "Unknown scale factor rounding policy: nonsense.";
+        QTest::newRow("an unknown rounding policy") << "QT_SCALE_FACTOR_ROUNDING_POLICY"
+                                                    << "nonsense"
+                                                    << "Unknown scale factor rounding policy: nonsense.";
     }
 
     void qtsEarlyMessagesPassOn()
@@ -306,11 +331,14 @@ private slots:
         QTest::addColumn<QString>("bus");
         const QString session = QStringLiteral("le bus de session D-Bus");
         const QString accessibility = QStringLiteral("le bus d’accessibilité");
-        QTest::newRow("session bus") << "DBUS_SESSION_BUS_ADDRESS" << "" << false << session;
-        QTest::newRow("session bus, abstract") << "DBUS_SESSION_BUS_ADDRESS" << "" << true << session;
-        QTest::newRow("session bus after a missing one")
-            << "DBUS_SESSION_BUS_ADDRESS" << "unix:path=/nonexistent/bus;" << false << session;
-        QTest::newRow("accessibility bus") << "AT_SPI_BUS_ADDRESS" << "" << false << accessibility;
+        QTest::newRow("session bus") << "DBUS_SESSION_BUS_ADDRESS"
+                                     << "" << false << session;
+        QTest::newRow("session bus, abstract") << "DBUS_SESSION_BUS_ADDRESS"
+                                               << "" << true << session;
+        QTest::newRow("session bus after a missing one") << "DBUS_SESSION_BUS_ADDRESS"
+                                                         << "unix:path=/nonexistent/bus;" << false << session;
+        QTest::newRow("accessibility bus") << "AT_SPI_BUS_ADDRESS"
+                                           << "" << false << accessibility;
     }
 
     void silentBusIsSetAside()
@@ -354,8 +382,10 @@ private slots:
     {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("object");
-        QTest::newRow("X display with nothing there") << ":65000" << "Objet : Affichage X11 « :65000 »";
-        QTest::newRow("no display named") << "" << "Objet : Affichage (ni DISPLAY ni WAYLAND_DISPLAY n’est défini)";
+        QTest::newRow("X display with nothing there") << ":65000"
+                                                      << "Objet : Affichage X11 « :65000 »";
+        QTest::newRow("no display named") << ""
+                                          << "Objet : Affichage (ni DISPLAY ni WAYLAND_DISPLAY n’est défini)";
     }
 
     void noDisplayIsReportedInFrenchOnly()
@@ -394,14 +424,14 @@ private slots:
         if (QStringLiteral(NUMALEAT_STANDIN_FACES).isEmpty())
             QSKIP("This build reads no folder of stand-in faces (no fontconfig)");
         QTemporaryDir folder;
-        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-            | QFileDevice::ExeOther;
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
         QVERIFY(QFile::setPermissions(folder.path(), open));
         const QString copy = folder.filePath(QStringLiteral("app/numaleat"));
         QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("app"))));
         QVERIFY(QFile::copy(QStringLiteral(NUMALEAT_BINARY), copy));
-        const QDir faces(QFileInfo(QStringLiteral(NUMALEAT_BINARY)).dir().filePath(QStringLiteral(NUMALEAT_STANDIN_FACES)));
+        const QDir faces(
+            QFileInfo(QStringLiteral(NUMALEAT_BINARY)).dir().filePath(QStringLiteral(NUMALEAT_STANDIN_FACES)));
         const QDir copiedFaces(folder.filePath(QStringLiteral("share/numaleat/faces")));
         QVERIFY(QDir().mkpath(copiedFaces.path()));
         for (const QFileInfo &face : faces.entryInfoList(QDir::Files))
@@ -409,8 +439,9 @@ private slots:
         QVERIFY(!copiedFaces.isEmpty());
         const QString home = folder.filePath(QStringLiteral("home"));
         QVERIFY(QDir().mkpath(home));
-        QVERIFY(QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(home,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
 
         XServer server({1024, 768});
         QVERIFY(server.isRunning());
@@ -421,7 +452,8 @@ private slots:
         // the user's own runtime folder, which Qt would otherwise make in /tmp
         const QString runtime = folder.filePath(QStringLiteral("runtime"));
         QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         QString program = copy;
         QStringList arguments;
@@ -440,8 +472,8 @@ private slots:
                 QVERIFY(QFile::setPermissions(nobodysFolder.path(), open));
                 const QString readable = nobodysFolder.filePath(QStringLiteral("lsan.supp"));
                 QVERIFY(QFile::copy(given.captured(1), readable));
-                QVERIFY(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::ReadGroup
-                                                             | QFileDevice::ReadOther));
+                QVERIFY(QFile::setPermissions(
+                    readable, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
                 environment.insert(QStringLiteral("LSAN_OPTIONS"),
                                    sanitizerOptions.replace(given.capturedStart(1), given.capturedLength(1), readable));
             }
@@ -464,10 +496,13 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QByteArray>("operation");
-        QTest::newRow("fr_FR.UTF-8") << "fr_FR.UTF-8" << QByteArray("Op\xc3\xa9ration : ouvrir l\xe2\x80\x99" "affichage\n");
+        QTest::newRow("fr_FR.UTF-8") << "fr_FR.UTF-8"
+                                     << QByteArray("Op\xc3\xa9ration : ouvrir l\xe2\x80\x99"
+                                                   "affichage\n");
         QTest::newRow("fr_FR.ISO-8859-1") << "fr_FR.ISO-8859-1" << QByteArray("Op\xe9ration : ouvrir l'affichage\n");
-        QTest::newRow("C, no encoding beyond ASCII")
-            << "C" << QByteArray("Op\xc3\xa9ration : ouvrir l\xe2\x80\x99" "affichage\n");
+        QTest::newRow("C, no encoding beyond ASCII") << "C"
+                                                     << QByteArray("Op\xc3\xa9ration : ouvrir l\xe2\x80\x99"
+                                                                   "affichage\n");
     }
 
     void reportIsInTheLocalesEncoding()

@@ -124,8 +124,8 @@ bool isLeftBehind(const QString &path)
         return false;
     std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-        && errno == ECONNREFUSED;
+    const bool refused =
+        ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
     ::close(probe);
     return refused;
 }
@@ -157,13 +157,17 @@ private slots:
             << realWindow << framed << "program started" << Stop::OutOfTime << underOpenbox;
         QTest::newRow("tst_windowmanagers, KWin starting, aborted")
             << QStringLiteral(WINDOWMANAGERS_TEST) << "centredFromTheFirstPaint:KWin with Breeze, 1024 x 768"
-            << "window manager started" << Stop::Aborted << QStringList{QStringLiteral("Xvfb"), QStringLiteral("kwin_x11")};
+            << "window manager started" << Stop::Aborted
+            << QStringList{QStringLiteral("Xvfb"), QStringLiteral("kwin_x11")};
         QTest::newRow("tst_screenreader, Orca listening, killed")
             << QStringLiteral(SCREENREADER_TEST) << "speaks:the window appears"
             << "screen reader ready" << Stop::Killed
-            << QStringList{QStringLiteral("Xvfb"),         QStringLiteral("openbox"),
-                           QStringLiteral("dbus-daemon"),  QStringLiteral("speech-dispatch"),
-                           QStringLiteral("at-spi-bus-laun"), QStringLiteral("python3")};
+            << QStringList{QStringLiteral("Xvfb"),
+                           QStringLiteral("openbox"),
+                           QStringLiteral("dbus-daemon"),
+                           QStringLiteral("speech-dispatch"),
+                           QStringLiteral("at-spi-bus-laun"),
+                           QStringLiteral("python3")};
     }
 
     void leavesNothingRunning()
@@ -186,8 +190,8 @@ private slots:
         const QString stoppedsTemporary = longestFolderBelow(sockets.path(), stoppedsRoom);
         QVERIFY(!stoppedsTemporary.isEmpty());
         // What the test starts inherits this from it.
-        const QByteArray mark = "NUMALEAT_STOPPED_TEST="
-            + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        const QByteArray mark =
+            "NUMALEAT_STOPPED_TEST=" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         QVERIFY(temporary.isValid());
         // Whatever the test under test left is ended all the same, asked first.
         const auto endWhatIsLeft = qScopeGuard([&] {
@@ -230,9 +234,10 @@ private slots:
         const QByteArray testsRuntime = qgetenv("XDG_RUNTIME_DIR");
         for (const Process &process : running) {
             const QByteArray runtime = variableOf(process.pid, "XDG_RUNTIME_DIR");
-            QVERIFY2(runtime.isEmpty() || runtime == testsRuntime
-                         || runtime.startsWith(QFile::encodeName(stoppedsTemporary) + '/'),
-                     qPrintable(process.name + QStringLiteral(" makes its sockets in ") + QString::fromLocal8Bit(runtime)));
+            QVERIFY2(
+                runtime.isEmpty() || runtime == testsRuntime
+                    || runtime.startsWith(QFile::encodeName(stoppedsTemporary) + '/'),
+                qPrintable(process.name + QStringLiteral(" makes its sockets in ") + QString::fromLocal8Bit(runtime)));
         }
         QString socket;
         for (const Process &process : running)
@@ -272,9 +277,10 @@ private slots:
         const QByteArray name = "NUMALEAT_TEST_PID_" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         QProcess standIn;
         standIn.start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"), QStringLiteral("mark=$(echo %1 | sed \"s/PID/$$/\")=1; "
-                                                            "env \"$mark\" sleep 300 & (env \"$mark\" sleep 300 &); wait")
-                                                 .arg(QString::fromLatin1(name))});
+                      {QStringLiteral("-c"),
+                       QStringLiteral("mark=$(echo %1 | sed \"s/PID/$$/\")=1; "
+                                      "env \"$mark\" sleep 300 & (env \"$mark\" sleep 300 &); wait")
+                           .arg(QString::fromLatin1(name))});
         QVERIFY(standIn.waitForStarted());
         const QByteArray mark = QByteArray(name).replace("PID", QByteArray::number(standIn.processId())) + "=1";
         QProcessEnvironment marked = QProcessEnvironment::systemEnvironment();
@@ -299,8 +305,10 @@ private slots:
         QCOMPARE(processesMarked(mark).size(), 5);
         QSet<pid_t> others{pid_t(another.processId()), pid_t(anotherShell.processId())};
         for (const Process &process : processesMarked(mark))
-            if (!others.contains(process.pid) && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(process.pid)).endsWith(u"/sleep")
-                && contents(QStringLiteral("/proc/%1/stat").arg(process.pid)).split(' ').value(3).toInt() == anotherShell.processId())
+            if (!others.contains(process.pid)
+                && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(process.pid)).endsWith(u"/sleep")
+                && contents(QStringLiteral("/proc/%1/stat").arg(process.pid)).split(' ').value(3).toInt()
+                    == anotherShell.processId())
                 others.insert(process.pid);
         QCOMPARE(others.size(), 3);
 

@@ -35,11 +35,11 @@ constexpr int AnsweredInTime = 100;
 // What the X server shows of the window at one moment, in device pixels.
 struct Sample
 {
-    QRect window;                // the window's own area
-    std::optional<QRect> frame;  // once the manager has framed it
+    QRect window; // the window's own area
+    std::optional<QRect> frame; // once the manager has framed it
     xcb_window_t holder = XCB_WINDOW_NONE; // the manager's window around it
     std::optional<QRect> holderArea; // where that window is, border included
-    bool painted = false;        // the window's red is on the screen where it is
+    bool painted = false; // the window's red is on the screen where it is
 };
 
 // A connection of the test's own to the server, that finds the program's
@@ -129,10 +129,7 @@ public:
     }
 
 private:
-    quint32 pixel(QPoint at)
-    {
-        return Xcb::pixel(m_connection, m_root, qint16(at.x()), qint16(at.y()));
-    }
+    quint32 pixel(QPoint at) { return Xcb::pixel(m_connection, m_root, qint16(at.x()), qint16(at.y())); }
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root = XCB_WINDOW_NONE;
@@ -198,9 +195,10 @@ private slots:
         for (const auto &[name, key, manager] : managers) {
             if (!wanted(manager))
                 continue;
-            QTest::addRow("%s, 1024 x 768", name) << manager << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << 0;
-            QTest::addRow("%s, 1023 x 767", name) << manager << QSize(1023, 767) << QStringLiteral("1") << QRect() << 0
-                                                  << 0.0 << 0;
+            QTest::addRow("%s, 1024 x 768", name)
+                << manager << screen << QStringLiteral("1") << QRect() << 0 << 0.0 << 0;
+            QTest::addRow("%s, 1023 x 767", name)
+                << manager << QSize(1023, 767) << QStringLiteral("1") << QRect() << 0 << 0.0 << 0;
             QTest::addRow("%s, 1024 x 768, scale 1.5", name)
                 << manager << screen << QStringLiteral("1.5") << QRect() << 0 << 0.0 << 0;
             // The primary monitor, 1024 x 768, stands at 800,132, right of
@@ -265,10 +263,12 @@ private slots:
         const XServer server(screen);
         QVERIFY(server.isRunning());
         if (primary.isValid()) {
-            server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("other"),
-                                                  QStringLiteral("800/211x900/238+0+0"), QStringLiteral("screen")});
-            server.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*primary"),
-                                                  QStringLiteral("1024/271x768/203+800+132"), QStringLiteral("none")});
+            server.run(QStringLiteral("xrandr"),
+                       {QStringLiteral("--setmonitor"), QStringLiteral("other"), QStringLiteral("800/211x900/238+0+0"),
+                        QStringLiteral("screen")});
+            server.run(QStringLiteral("xrandr"),
+                       {QStringLiteral("--setmonitor"), QStringLiteral("*primary"),
+                        QStringLiteral("1024/271x768/203+800+132"), QStringLiteral("none")});
         } else {
             primary = QRect(QPoint(0, 0), screen);
         }
@@ -281,7 +281,8 @@ private slots:
         if (taskBar > 0) {
             bar.setProcessEnvironment(server.environment());
             TestProcesses::start(bar, QStringLiteral(DOCKPANEL_BINARY), {QString::number(taskBar)});
-            QVERIFY2(bar.waitForReadyRead(StartTimeout) && bar.readAll().startsWith("mapped"), "the bar was not mapped");
+            QVERIFY2(bar.waitForReadyRead(StartTimeout) && bar.readAll().startsWith("mapped"),
+                     "the bar was not mapped");
         }
         XWindowManager windowManager(server, manager);
         // Every one here but twm, mwm, pekwm, dwm and cwm sets _NET_FRAME_EXTENTS.
@@ -296,7 +297,8 @@ private slots:
             const QByteArray workArea = QByteArrayLiteral(" = 0, ") + QByteArray::number(taskBar) + ", "
                 + QByteArray::number(screen.width()) + ", " + QByteArray::number(screen.height() - taskBar);
             QVERIFY2(waitFor([&] {
-                         return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+                         return server
+                             .run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
                              .contains(workArea);
                      }),
                      "the window manager did not take the bar off its work area");
@@ -355,8 +357,9 @@ private slots:
         const bool frameKnowable = manager != WindowManagerKind::KWin && manager != WindowManagerKind::Twm
             && manager != WindowManagerKind::Mwm && manager != WindowManagerKind::Pekwm
             && manager != WindowManagerKind::Dwm && manager != WindowManagerKind::Cwm && heldStill <= AnsweredInTime;
-        const auto firstFramed = !frameKnowable ? samples.end() :
-            std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.holderArea; });
+        const auto firstFramed = !frameKnowable
+            ? samples.end()
+            : std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.holderArea; });
         for (auto later = firstFramed; later != samples.end(); ++later)
             QVERIFY2(later->holderArea
                          && (later->holderArea->topLeft() - firstFramed->holderArea->topLeft()).manhattanLength() <= 1,

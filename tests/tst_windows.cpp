@@ -31,7 +31,6 @@
 
 namespace {
 
-
 // What the installer puts in the program's folder: the program, the Qt
 // libraries and plugins it loads, the MinGW runtime, Qt's French texts, the
 // licences and the uninstaller.
@@ -110,8 +109,9 @@ bool sameIcon(const QImage &shown, const QImage &expected)
         for (int x = 0; x < expected.width(); ++x) {
             const QRgb want = expected.pixel(x, y);
             const QRgb got = shown.pixel(x, y);
-            if (qAlpha(got) != qAlpha(want) || (qAlpha(want) == 255 && qRgb(qRed(got), qGreen(got), qBlue(got)) !=
-                                                                           qRgb(qRed(want), qGreen(want), qBlue(want))))
+            if (qAlpha(got) != qAlpha(want)
+                || (qAlpha(want) == 255
+                    && qRgb(qRed(got), qGreen(got), qBlue(got)) != qRgb(qRed(want), qGreen(want), qBlue(want))))
                 return false;
         }
     return true;
@@ -143,8 +143,8 @@ private slots:
     void initTestCase()
     {
         if (!QFile::exists(Installer))
-            QSKIP(qPrintable(QStringLiteral("No Windows build: %1 is not there. ./setup.sh windows makes it.")
-                                 .arg(Installer)));
+            QSKIP(qPrintable(
+                QStringLiteral("No Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
         if (!m_wine.hasWine())
             QSKIP("No Wine (Debian's wine64): ./setup.sh windows installs it.");
         QVERIFY(m_wine.isValid());
@@ -252,12 +252,12 @@ private slots:
 
         const int titleBar = window.height() - ClientSize.height() - border;
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
-                                  iconShownIn(shot, QRect(window.topLeft(), QSize(window.width() / 2, titleBar)), icon16)),
-                                 Timeout);
-        shot.copy(window).save(QStringLiteral(TEST_OUTPUT_DIR "/windows-opened-%1x%2.png")
-                                   .arg(screen.width())
-                                   .arg(screen.height()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shot = server.screenshot(),
+             iconShownIn(shot, QRect(window.topLeft(), QSize(window.width() / 2, titleBar)), icon16)),
+            Timeout);
+        shot.copy(window).save(
+            QStringLiteral(TEST_OUTPUT_DIR "/windows-opened-%1x%2.png").arg(screen.width()).arg(screen.height()));
         m_wine.stopServer();
         m_wine.startServer();
     }
@@ -329,14 +329,13 @@ private slots:
         qInfo("loaded from the program's folder: %s", qPrintable(loaded.join(u' ')));
         QStringList programFiles;
         for (const QString &file : InstalledFiles)
-            if (file != QStringLiteral("Uninstall.exe") && !file.endsWith(QStringLiteral(".txt")) &&
-                !file.endsWith(QStringLiteral(".qm")))
+            if (file != QStringLiteral("Uninstall.exe") && !file.endsWith(QStringLiteral(".txt"))
+                && !file.endsWith(QStringLiteral(".qm")))
                 programFiles.append(file);
         QCOMPARE(loaded, programFiles);
         // Wine writes a backslash of a path twice.
-        const QString translation =
-            QString(InstallDir + QStringLiteral("\\translations\\qtbase_fr.qm\" GENERIC_READ"))
-                .replace(u'\\', QStringLiteral("\\\\"));
+        const QString translation = QString(InstallDir + QStringLiteral("\\translations\\qtbase_fr.qm\" GENERIC_READ"))
+                                        .replace(u'\\', QStringLiteral("\\\\"));
         const QStringList lines = trace.split(u'\n');
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString &line) {
@@ -363,8 +362,8 @@ private slots:
                 QVERIFY(QFile::copy(unixPath(InstallDir + u'\\' + file), copy));
             }
 
-        Program program(*m_server, m_wine.wine(), wineEnvironment(*m_server), {folder + QStringLiteral("\\numaleat.exe")},
-                        false);
+        Program program(*m_server, m_wine.wine(), wineEnvironment(*m_server),
+                        {folder + QStringLiteral("\\numaleat.exe")}, false);
         // The first message box shown, whoever wrote it.
         Desktop shown;
         const Window *box = nullptr;
@@ -405,9 +404,9 @@ private slots:
         QCOMPARE(wine({unixPath(Uninstaller), QStringLiteral("/S")}).status, 0);
         // The uninstaller goes on from a copy of itself, so that it can delete
         // itself: wait for the last of its steps.
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(unixPath(InstallDir)) &&
-                                     !QFileInfo::exists(unixPath(StartMenuFolder)) &&
-                                     !m_wine.registered(*m_server, UninstallKey),
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(unixPath(InstallDir))
+                                     && !QFileInfo::exists(unixPath(StartMenuFolder))
+                                     && !m_wine.registered(*m_server, UninstallKey),
                                  StartTimeout);
     }
 

@@ -144,12 +144,14 @@ private slots:
         const QString run = QStringLiteral("The run under a Windows in %1: ").arg(m_locale);
         if (!QFile::exists(Installer))
             QSKIP(qPrintable(
-                run + QStringLiteral("no Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
+                run
+                + QStringLiteral("no Windows build: %1 is not there. ./setup.sh windows makes it.").arg(Installer)));
         if (!m_prefix.hasWine())
             QSKIP(qPrintable(run + QStringLiteral("no Wine (Debian's wine64): ./setup.sh windows installs it.")));
         if (!QFile::exists(Tool))
-            QSKIP(qPrintable(run + QStringLiteral("no windowsdesktop.exe: the MinGW-w64 C compiler that builds it was "
-                                                  "not found (./setup.sh windows installs it).")));
+            QSKIP(qPrintable(run
+                             + QStringLiteral("no windowsdesktop.exe: the MinGW-w64 C compiler that builds it was "
+                                              "not found (./setup.sh windows installs it).")));
         m_language = m_locale.left(2);
         const QString windowsLocale = m_locale.left(5).replace(u'_', u'-');
         // Wine names files in the locale's character set: without that
@@ -395,11 +397,11 @@ private slots:
                 found.append(where + u' ' + attributes.value(QStringLiteral("Id")).toString());
             else if (reader.name() == QStringLiteral("dpiAware") || reader.name() == QStringLiteral("dpiAwareness"))
                 found.append(where + u' ' + reader.readElementText());
-            else if (reader.name() == QStringLiteral("assemblyIdentity") &&
-                     attributes.value(QStringLiteral("name")) == QStringLiteral("Microsoft.Windows.Common-Controls"))
-                found.append(where + u' ' + attributes.value(QStringLiteral("version")).toString() + u' ' +
-                             attributes.value(QStringLiteral("publicKeyToken")).toString() + u' ' +
-                             attributes.value(QStringLiteral("processorArchitecture")).toString());
+            else if (reader.name() == QStringLiteral("assemblyIdentity")
+                     && attributes.value(QStringLiteral("name")) == QStringLiteral("Microsoft.Windows.Common-Controls"))
+                found.append(where + u' ' + attributes.value(QStringLiteral("version")).toString() + u' '
+                             + attributes.value(QStringLiteral("publicKeyToken")).toString() + u' '
+                             + attributes.value(QStringLiteral("processorArchitecture")).toString());
             else if (reader.name() == QStringLiteral("requestedExecutionLevel"))
                 found.append(where + u' ' + attributes.value(QStringLiteral("level")).toString());
         }
@@ -590,8 +592,8 @@ private slots:
             // The uninstaller goes on from a copy of itself: wait for its last step.
             QVERIFY(waitFor(
                 [&] {
-                    return !QFileInfo::exists(unixPath(InstallDir)) && !QFileInfo::exists(unixPath(Shortcut)) &&
-                        !registered(UninstallKey);
+                    return !QFileInfo::exists(unixPath(InstallDir)) && !QFileInfo::exists(unixPath(Shortcut))
+                        && !registered(UninstallKey);
                 },
                 StartTimeout));
             QVERIFY(waitFor([&] { return !desktop().running(QStringLiteral("Un.exe")); }, StartTimeout));
@@ -679,7 +681,8 @@ private slots:
                 QVERIFY2(!started.window().isEmpty(), qPrintable(when + QStringLiteral(": no window")));
                 m_server->screenshot()
                     .copy(started.geometry())
-                    .save(m_shots + QStringLiteral("/12-mise-a-jour-tuee-%1ms.png").arg(delay, 5, 10, QLatin1Char('0')));
+                    .save(m_shots
+                          + QStringLiteral("/12-mise-a-jour-tuee-%1ms.png").arg(delay, 5, 10, QLatin1Char('0')));
                 quit(started);
             }
             if (finished) {
@@ -777,7 +780,8 @@ private slots:
     void silentUninstallLeavesNothing()
     {
         QVERIFY(installed());
-        const QString quiet = registryString(registryValues(UninstallKey).value(QStringLiteral("QuietUninstallString")));
+        const QString quiet =
+            registryString(registryValues(UninstallKey).value(QStringLiteral("QuietUninstallString")));
         QCOMPARE(quiet, QStringLiteral("\"%1\" /S").arg(Uninstaller));
         QVERIFY(uninstalled());
         compareWithBeforeTheInstallation();
@@ -884,11 +888,11 @@ private:
             return true;
         const Result removed = wine({unixPath(Uninstaller), QStringLiteral("/S")});
         return removed.status == 0 && waitFor([&] {
-            return !QFileInfo::exists(unixPath(InstallDir)) && !QFileInfo::exists(unixPath(Shortcut))
-                && !registered(UninstallKey);
-        }) && waitFor([&] { return !desktop().running(QStringLiteral("Un.exe")); });
+                   return !QFileInfo::exists(unixPath(InstallDir)) && !QFileInfo::exists(unixPath(Shortcut))
+                       && !registered(UninstallKey);
+               })
+            && waitFor([&] { return !desktop().running(QStringLiteral("Un.exe")); });
     }
-
 
     struct Snapshot
     {
@@ -906,8 +910,8 @@ private:
         bool complete = false;
         bool operator==(const InstalledState &other) const
         {
-            return files == other.files && entry == other.entry && shortcut == other.shortcut &&
-                complete == other.complete;
+            return files == other.files && entry == other.entry && shortcut == other.shortcut
+                && complete == other.complete;
         }
     };
 
@@ -920,10 +924,7 @@ private:
 
     bool reg(const QStringList &arguments) const { return m_prefix.reg(*m_server, arguments); }
     bool registered(const QString &key) const { return m_prefix.registered(*m_server, key); }
-    QMap<QString, QString> registryValues(const QString &key) const
-    {
-        return m_prefix.registryValues(*m_server, key);
-    }
+    QMap<QString, QString> registryValues(const QString &key) const { return m_prefix.registryValues(*m_server, key); }
 
     // What Wine keeps for itself while programs run, and only until it
     // stops: the settings of the session (the mouse's), and a key for each
@@ -944,9 +945,10 @@ private:
             QStringLiteral("^\\[HKEY_LOCAL_MACHINE\\\\System\\\\(ControlSet001|CurrentControlSet)\\\\Control\\\\"
                            "(Video\\\\\\{|DeviceClasses\\\\\\{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7\\})"),
             QRegularExpression::CaseInsensitiveOption);
-        return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters")) ||
-            entry.startsWith(QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ServiceCurrent] @=dword:")) ||
-            display.match(entry).hasMatch();
+        return entry.startsWith(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters"))
+            || entry.startsWith(
+                QStringLiteral("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ServiceCurrent] @=dword:"))
+            || display.match(entry).hasMatch();
     }
 
     static QSet<QString> registryEntriesUnder(const QSet<QString> &entries, const QString &key)
@@ -991,10 +993,10 @@ private:
         }
         state.entry = registryValues(UninstallKey);
         state.shortcut = QFileInfo::exists(unixPath(Shortcut));
-        state.complete = state.shortcut && !state.entry.isEmpty() &&
-            state.files.contains(QStringLiteral("numaleat.exe")) &&
-            state.files.contains(QStringLiteral("Uninstall.exe")) &&
-            state.files.contains(QStringLiteral("platforms/qwindows.dll"));
+        state.complete = state.shortcut && !state.entry.isEmpty()
+            && state.files.contains(QStringLiteral("numaleat.exe"))
+            && state.files.contains(QStringLiteral("Uninstall.exe"))
+            && state.files.contains(QStringLiteral("platforms/qwindows.dll"));
         return state;
     }
 
@@ -1087,7 +1089,8 @@ private:
     Window waitForMessage(const QString &caption)
     {
         // A message box's text is its control 0xffff.
-        return waitForWindow(caption, [](const Window &window) { return window.control(0xffff) != nullptr; }, "message");
+        return waitForWindow(
+            caption, [](const Window &window) { return window.control(0xffff) != nullptr; }, "message");
     }
 
     // The instfiles page with its details shown.
@@ -1212,8 +1215,8 @@ private:
         const QByteArray shortcut = link.readAll();
         const QString staged = StagingFolder + QStringLiteral("\\numaleat.exe");
         *program = shortcut.contains(staged.toLatin1()) ? staged
-            : shortcut.contains(ProgramFile.toLatin1())  ? ProgramFile
-                                                         : QString();
+            : shortcut.contains(ProgramFile.toLatin1()) ? ProgramFile
+                                                        : QString();
         if (program->isEmpty())
             return QStringLiteral("the shortcut names neither copy");
         const auto folderOf = [](const QString &file) { return file.section(u'\\', 0, -2); };
@@ -1227,12 +1230,12 @@ private:
                 const QString relative = QDir(zipped).relativeFilePath(file);
                 QFile expected(file);
                 QFile found(unixPath(folders[i] + u'\\' + QString(relative).replace(u'/', u'\\')));
-                if (!expected.open(QIODevice::ReadOnly) || !found.open(QIODevice::ReadOnly) ||
-                    found.readAll() != expected.readAll())
+                if (!expected.open(QIODevice::ReadOnly) || !found.open(QIODevice::ReadOnly)
+                    || found.readAll() != expected.readAll())
                     return QStringLiteral("the %1 names a copy without %2 whole").arg(named[i], relative);
             }
-            if (QFileInfo(unixPath(folders[i] + QStringLiteral("\\Uninstall.exe"))).size() !=
-                installed.files.value(QStringLiteral("Uninstall.exe")).first)
+            if (QFileInfo(unixPath(folders[i] + QStringLiteral("\\Uninstall.exe"))).size()
+                != installed.files.value(QStringLiteral("Uninstall.exe")).first)
                 return QStringLiteral("the %1 names a copy without its whole uninstaller").arg(named[i]);
         }
         return {};

@@ -172,7 +172,7 @@ static int hold(const wchar_t *file)
     printf("held\n");
     fflush(stdout);
     char line[256];
-    while (fgets(line, sizeof line, stdin)) { }
+    while (fgets(line, sizeof line, stdin)) {}
     CloseHandle(held);
     return 0;
 }

@@ -31,8 +31,7 @@ int main(int argc, char *argv[])
     message.type = Xcb::atom(connection, "WM_PROTOCOLS");
     message.data.data32[0] = Xcb::atom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&message));
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
     // A round trip: once the server has answered, it has handled the message, which
     // a disconnect straight after a flush can otherwise lose.
     Xcb::reply(xcb_get_input_focus_reply, connection, xcb_get_input_focus(connection));

@@ -91,10 +91,10 @@ inline void learnDigits(const XServer &server, const BoxOnScreen &boxOnScreen, i
 {
     const auto key = [&](const QString &keys) { server.press({keys}); };
     const QStringList rounds[2] = {
-        {QStringLiteral("01"), QStringLiteral("23"), QStringLiteral("45"), QStringLiteral("67"),
-         QStringLiteral("89"), QStringLiteral("0")},
-        {QStringLiteral("10"), QStringLiteral("32"), QStringLiteral("54"), QStringLiteral("76"),
-         QStringLiteral("98"), QString()},
+        {QStringLiteral("01"), QStringLiteral("23"), QStringLiteral("45"), QStringLiteral("67"), QStringLiteral("89"),
+         QStringLiteral("0")},
+        {QStringLiteral("10"), QStringLiteral("32"), QStringLiteral("54"), QStringLiteral("76"), QStringLiteral("98"),
+         QString()},
     };
     for (int round = 0; round < 2; ++round) {
         server.click(boxOnScreen(0).center());
@@ -108,9 +108,8 @@ inline void learnDigits(const XServer &server, const BoxOnScreen &boxOnScreen, i
             key(QStringLiteral("Tab")); // the next box, its text selected; at last "Tirage"
         }
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT((shot = server.screenshot(),
-                                  glyphsIn(shot, boxOnScreen(5)).size() == rounds[round][5].size()),
-                                 timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shot = server.screenshot(), glyphsIn(shot, boxOnScreen(5)).size() == rounds[round][5].size()), timeout);
         if (typed)
             typed(round, shot);
         for (int i = 0; i < 5; ++i) {

@@ -8,11 +8,11 @@ SessionBus::SessionBus(const QProcessEnvironment &environment)
     : m_environment(environment)
 {
     m_process.setProcessEnvironment(environment);
-    TestProcesses::start(m_process, QStringLiteral("dbus-daemon"),
-                         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    TestProcesses::start(
+        m_process, QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     // The daemon writes its address once it accepts connections.
-    while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
-    }
+    while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {}
     m_address = QString::fromLatin1(m_process.readLine()).trimmed();
     m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
 }

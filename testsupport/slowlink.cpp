@@ -102,7 +102,7 @@ struct Direction
 
 struct Link
 {
-    Direction up;   // client to server
+    Direction up; // client to server
     Direction down; // server to client
     bool heardSinceSpoke = false;
     long turns = 0;
@@ -274,7 +274,8 @@ int main(int argc, char *argv[])
                     if (direction == &link->down)
                         link->heardSinceSpoke = true;
                 }
-            const bool done = (link->up.closed && link->up.pending.empty()) || (link->down.closed && link->down.pending.empty());
+            const bool done =
+                (link->up.closed && link->up.pending.empty()) || (link->down.closed && link->down.pending.empty());
             if (done) {
                 ::close(link->up.from);
                 ::close(link->up.to);

@@ -19,8 +19,7 @@ public:
     {
         m_process.setProcessEnvironment(server.environment());
         TestProcesses::start(m_process, binary, {QString::number(delay)});
-        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
-        }
+        while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {}
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
     }
 

@@ -174,8 +174,7 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     char buffer[256];
-    for (ssize_t got; (got = read(STDIN_FILENO, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);) {
-    }
+    for (ssize_t got; (got = read(STDIN_FILENO, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);) {}
 
     // Adopted by now: the process that started this one ended at once.
     const Run run{test, getppid()};

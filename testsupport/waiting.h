@@ -23,7 +23,8 @@ template<typename Condition>
 bool waitFor(Condition condition, int timeout = StartTimeout)
 {
     const QDeadlineTimer deadline(timeout);
-    for (std::chrono::milliseconds pause(2); !condition(); pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
+    for (std::chrono::milliseconds pause(2); !condition();
+         pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(pause.count());

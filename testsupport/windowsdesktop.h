@@ -132,8 +132,8 @@ inline Desktop parseDesktop(const QString &listing)
         const QStringList fields = line.split(u'\t');
         if (fields[0] == QStringLiteral("process") && fields.size() >= 3) {
             desktop.processes.append(fields[2].trimmed());
-        } else if ((fields[0] == QStringLiteral("window") || fields[0] == QStringLiteral("control")) &&
-                   fields.size() >= 10) {
+        } else if ((fields[0] == QStringLiteral("window") || fields[0] == QStringLiteral("control"))
+                   && fields.size() >= 10) {
             Control control;
             control.handle = fields[1];
             control.pid = fields[2].toLongLong();

@@ -33,7 +33,8 @@ public:
         // No offer to fetch Wine's .NET and Internet Explorer stand-ins, and
         // no copies of the Start menu's shortcuts among the Linux desktop's
         // (winemenubuilder would write them into the home folder).
-        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
+        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
+                             QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
         // The X server's settings name Qt's X platform; the program is Qt for Windows.
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
         // Wine writes file names in the character set of the Unix locale: in
@@ -130,12 +131,13 @@ public:
     // of waiting on a dialog.
     bool setLikeWindows(const XServer &server) const
     {
-        return reg(server, {QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"),
-                            QStringLiteral("/v"), QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
-                            QStringLiteral("/f")})
-            && reg(server, {QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"), QStringLiteral("/v"),
-                            QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
-                            QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")});
+        return reg(server,
+                   {QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"), QStringLiteral("/v"),
+                    QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"), QStringLiteral("/f")})
+            && reg(server,
+                   {QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"), QStringLiteral("/v"),
+                    QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
+                    QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")});
     }
 
     // Windows' registry tool, reg, with these arguments: whether it succeeded.
@@ -163,7 +165,8 @@ public:
             return {};
         const QByteArray utf16 = exported.readAll();
         exported.remove();
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16.constData()), utf16.size() / 2);
+        const QString text =
+            QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16.constData()), utf16.size() / 2);
         QSet<QString> entries;
         QString section;
         QString pending;
@@ -232,9 +235,8 @@ private:
         struct stat prefix;
         if (stat(QFile::encodeName(m_prefix.path()).constData(), &prefix) != 0)
             return;
-        const QString server = QStringLiteral("server-%1-%2")
-                                   .arg(qulonglong(prefix.st_dev), 0, 16)
-                                   .arg(qulonglong(prefix.st_ino), 0, 16);
+        const QString server =
+            QStringLiteral("server-%1-%2").arg(qulonglong(prefix.st_dev), 0, 16).arg(qulonglong(prefix.st_ino), 0, 16);
         const QString user = QString::number(getuid());
         for (const QString &base :
              {QStringLiteral("/run/user/%1/wine").arg(user), QStringLiteral("/tmp/.wine-%1").arg(user)})

@@ -32,9 +32,8 @@ inline xcb_atom_t atom(xcb_connection_t *connection, const char *name, bool only
 
 // A property of the window, up to `bytes` of it, of any type unless `type`
 // says; empty where the window does not have it.
-inline Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_window_t window,
-                                                xcb_atom_t name, std::uint32_t bytes,
-                                                xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY)
+inline Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
+                                                std::uint32_t bytes, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY)
 {
     return reply(xcb_get_property_reply, connection,
                  xcb_get_property(connection, 0, window, name, type, 0, (bytes + 3) / 4));
@@ -51,8 +50,8 @@ inline std::vector<std::uint32_t> values32(xcb_connection_t *connection, xcb_win
 // 0xFFFFFFFF where it cannot be read.
 inline std::uint32_t pixel(xcb_connection_t *connection, xcb_drawable_t drawable, std::int16_t x, std::int16_t y)
 {
-    const auto image =
-        reply(xcb_get_image_reply, connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, 1, 1, ~0u));
+    const auto image = reply(xcb_get_image_reply, connection,
+                             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, 1, 1, ~0u));
     if (!image || xcb_get_image_data_length(image.get()) < 4)
         return 0xFFFFFFFF;
     const std::uint8_t *data = xcb_get_image_data(image.get());
@@ -83,7 +82,8 @@ inline std::vector<xcb_window_t> viewableWindows(xcb_connection_t *connection, x
         return found;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()) && !(first && !found.empty()); ++i) {
-        const std::vector<xcb_window_t> below = viewableWindows(connection, children[i], name, prefix, depth - 1, first);
+        const std::vector<xcb_window_t> below =
+            viewableWindows(connection, children[i], name, prefix, depth - 1, first);
         found.insert(found.end(), below.begin(), below.end());
     }
     return found;
@@ -109,7 +109,8 @@ inline std::optional<Place> placeOnScreen(xcb_connection_t *connection, xcb_wind
     const auto at = reply(xcb_translate_coordinates_reply, connection, atCookie);
     if (!geometry || !at)
         return std::nullopt;
-    return Place{at->dst_x, at->dst_y, geometry->width, geometry->height, geometry->border_width, geometry->depth == 32};
+    return Place{
+        at->dst_x, at->dst_y, geometry->width, geometry->height, geometry->border_width, geometry->depth == 32};
 }
 
 // A window that holds another, as a window manager's frame does: where it

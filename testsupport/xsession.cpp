@@ -22,15 +22,13 @@
 
 XServer::XServer(QSize size, int depth)
 {
-    TestProcesses::start(m_process, QStringLiteral("Xvfb"),
-                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"),
-                          QStringLiteral("%1x%2x%3").arg(size.width()).arg(size.height()).arg(depth),
-                          QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    TestProcesses::start(
+        m_process, QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+         QStringLiteral("%1x%2x%3").arg(size.width()).arg(size.height()).arg(depth), QStringLiteral("-dpi"),
+         QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     // Xvfb writes its display number once it accepts connections.
-    while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {
-    }
+    while (m_process.waitForReadyRead(StartTimeout) && !m_process.canReadLine()) {}
     m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
 }
 
@@ -71,8 +69,9 @@ QImage XServer::screenshot(const QString &savedAs) const
 
 void XServer::click(QPoint at) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                    QStringLiteral("click"), QStringLiteral("1")});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+         QStringLiteral("1")});
 }
 
 void XServer::press(const QStringList &keys) const
@@ -183,8 +182,8 @@ bool ManagerProbe::managerAnswers(int timeout)
         return false;
     const xcb_window_t window = xcb_generate_id(m_connection);
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     bool moved = false;
     const QDeadlineTimer deadline(timeout);
     for (int pause = 5, x = 1; !moved && !deadline.hasExpired() && !xcb_connection_has_error(m_connection);
@@ -314,9 +313,8 @@ void XWindowManager::start()
 QByteArray XWindowManager::twmConfiguration()
 {
     QFile desktops(QStringLiteral("/etc/X11/twm/system.twmrc"));
-    const QByteArray own = desktops.open(QIODevice::ReadOnly)
-        ? desktops.readAll()
-        : QByteArrayLiteral("Button1 = : title : f.move\n");
+    const QByteArray own =
+        desktops.open(QIODevice::ReadOnly) ? desktops.readAll() : QByteArrayLiteral("Button1 = : title : f.move\n");
     return own + QByteArrayLiteral("\nNoGrabServer\nOpaqueMove\nConstrainedMoveTime 0\n");
 }
 
@@ -337,9 +335,11 @@ Weston::Weston(const XServer *output)
                output ? output->environment() : QProcessEnvironment::systemEnvironment())
 {
     // It makes its socket once it takes clients.
-    m_running = waitFor([&] {
-        return QFile::exists(m_weston.runtimeFolder() + QStringLiteral("/numaleat-test")) || !m_weston.isRunning();
-    }) && m_weston.isRunning();
+    m_running =
+        waitFor([&] {
+            return QFile::exists(m_weston.runtimeFolder() + QStringLiteral("/numaleat-test")) || !m_weston.isRunning();
+        })
+        && m_weston.isRunning();
 }
 
 void Weston::addTo(QProcessEnvironment &environment) const
@@ -429,8 +429,8 @@ QRect Program::geometry() const
 
 QRect Program::frameGeometry() const
 {
-    const QString extents = QString::fromLatin1(m_server.run(
-        QStringLiteral("xprop"), {QStringLiteral("-id"), window(), QStringLiteral("_NET_FRAME_EXTENTS")}));
+    const QString extents = QString::fromLatin1(
+        m_server.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window(), QStringLiteral("_NET_FRAME_EXTENTS")}));
     const QRegularExpressionMatch frame =
         QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     const QMargins margins(frame.captured(1).toInt(), frame.captured(3).toInt(), frame.captured(2).toInt(),

@@ -3,9 +3,8 @@
 #define XSESSION_H
 
 // Real X servers (Xvfb) for tests, with a window manager (openbox, KWin,
-// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm, metacity) or a Wayland compositor (weston) when asked, the program running on one, and the
-// tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it
-// (xdotool).
+// fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm, metacity) or a Wayland compositor (weston) when asked, the program
+// running on one, and the tools that look at it (ImageMagick's import, xwininfo, xprop) and drive it (xdotool).
 #include <QImage>
 #include <QList>
 #include <QProcess>

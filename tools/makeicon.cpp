@@ -71,9 +71,9 @@ QByteArray iconDib(const IconImage &icon)
     QByteArray dib;
     QDataStream out(&dib, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint32(40) << qint32(image.width()) << qint32(2 * image.height()) << quint16(1)
-        << quint16(BitsPerPixel) << quint32(0) << quint32(colourBits.size() + maskBits.size())
-        << qint32(0) << qint32(0) << quint32(PaletteSize) << quint32(0);
+    out << quint32(40) << qint32(image.width()) << qint32(2 * image.height()) << quint16(1) << quint16(BitsPerPixel)
+        << quint32(0) << quint32(colourBits.size() + maskBits.size()) << qint32(0) << qint32(0) << quint32(PaletteSize)
+        << quint32(0);
     for (int i = 0; i < PaletteSize; ++i) {
         const QRgb colour = i < icon.palette.size() ? icon.palette[i] : qRgb(0, 0, 0);
         out << quint8(qBlue(colour)) << quint8(qGreen(colour)) << quint8(qRed(colour)) << quint8(0);
@@ -96,8 +96,8 @@ QByteArray iconFile(const QList<IconImage> &icons)
     quint32 offset = 6 + 16 * quint32(icons.size());
     for (qsizetype i = 0; i < icons.size(); ++i) {
         const QImage &image = icons[i].image;
-        out << quint8(image.width()) << quint8(image.height()) << quint8(PaletteSize) << quint8(0)
-            << quint16(1) << quint16(BitsPerPixel) << quint32(dibs[i].size()) << offset;
+        out << quint8(image.width()) << quint8(image.height()) << quint8(PaletteSize) << quint8(0) << quint16(1)
+            << quint16(BitsPerPixel) << quint32(dibs[i].size()) << offset;
         offset += quint32(dibs[i].size());
     }
     for (const QByteArray &dib : dibs)
@@ -124,7 +124,7 @@ QByteArray pixelSource(const QList<IconImage> &icons)
     source += "} // namespace\n\n";
     for (qsizetype i = 0; i < icons.size(); ++i)
         source += "const TargetImages::Image TargetImages::" + QByteArray(names[i]) + "{"
-                  + QByteArray::number(icons[i].image.width()) + ", " + names[i] + "Pixels};\n";
+            + QByteArray::number(icons[i].image.width()) + ", " + names[i] + "Pixels};\n";
     return source;
 }
 

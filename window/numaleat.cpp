@@ -79,13 +79,12 @@ private:
 
 std::shared_ptr<NumAleat> NumAleat::make(Services services)
 {
-    return std::shared_ptr<NumAleat>(new NumAleat(std::move(services)),
-                                     [](NumAleat *window) {
-                                         if (window->m_handlerRunning || QThread::currentThread()->loopLevel() > 0)
-                                             window->deleteLater();
-                                         else
-                                             delete window;
-                                     });
+    return std::shared_ptr<NumAleat>(new NumAleat(std::move(services)), [](NumAleat *window) {
+        if (window->m_handlerRunning || QThread::currentThread()->loopLevel() > 0)
+            window->deleteLater();
+        else
+            delete window;
+    });
 }
 
 std::shared_ptr<NumAleat> NumAleat::make()
@@ -124,8 +123,8 @@ bool NumAleat::route(Handler handler)
     } catch (const ProgramError &error) {
         reportFatalError(error);
     } catch (const std::exception &error) {
-        reportFatalError(ProgramError(ProgramError::Code::Unexpected, WindowName,
-                                      QString::fromLocal8Bit(error.what())));
+        reportFatalError(
+            ProgramError(ProgramError::Code::Unexpected, WindowName, QString::fromLocal8Bit(error.what())));
     }
     return false;
 }
@@ -157,8 +156,7 @@ void NumAleat::Command2_Click()
 {
     Global::NumAleat.reset();
     if (!close())
-        throw ProgramError(ProgramError::Code::CloseRefused, WindowName,
-                           QStringLiteral("fermer la fenêtre"));
+        throw ProgramError(ProgramError::Code::CloseRefused, WindowName, QStringLiteral("fermer la fenêtre"));
 }
 
 float NumAleat::outerHeight() const
@@ -192,8 +190,7 @@ QRect NumAleat::obtainScreen() const
 {
     const std::optional<QRect> screen = m_screens();
     if (!screen)
-        throw ProgramError(ProgramError::Code::NoScreen, QStringLiteral("Screen"),
-                           QStringLiteral("obtenir l’écran"));
+        throw ProgramError(ProgramError::Code::NoScreen, QStringLiteral("Screen"), QStringLiteral("obtenir l’écran"));
     return *screen;
 }
 

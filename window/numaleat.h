@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-
 namespace Ui {
 class NumAleat;
 }
@@ -101,13 +100,13 @@ private:
     ScreenSource m_screens;
     std::unique_ptr<WindowFrame> m_frame;
     std::optional<QMarginsF> m_expectedMargins; // what the frame will add, where the platform told it
-    std::optional<QPoint> m_framePosition;      // where Form_Load put the frame's top-left
+    std::optional<QPoint> m_framePosition; // where Form_Load put the frame's top-left
     bool m_handlerRunning = false;
 };
 
 namespace Global {
 // The program's one global reference to its window.
 extern std::shared_ptr<::NumAleat> NumAleat;
-}
+} // namespace Global
 
 #endif

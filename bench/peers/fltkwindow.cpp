@@ -12,7 +12,7 @@ namespace {
 
 constexpr Fl_Font TextFont = FL_FREE_FONT;
 constexpr Fl_Font NumberFont = FL_FREE_FONT + 1;
-constexpr int TextPixels = 11;   // 8.25 points at 96 dots per inch
+constexpr int TextPixels = 11; // 8.25 points at 96 dots per inch
 constexpr int NumberPixels = 32; // 24 points
 
 void label(int x, int y, int w, int h, const char *text, Fl_Color background)
