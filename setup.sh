@@ -55,16 +55,18 @@ if [ "$mode" = release ] && [ -n "$(git status --porcelain)" ]; then
 fi
 
 # What building needs, then what the tests need on top: a real X server, the
-# tools that drive and look at it, the window managers of real desktops (openbox,
-# KDE's KWin with Breeze, fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm, cwm, metacity), a Wayland compositor and
-# Qt's Wayland platform, the desktop-file and AppStream validators, the Debian
-# packaging tools and lintian, the Windows resource compiler, qemu's user-mode
-# emulator for the arm64 program, for the benchmarks valgrind, whose callgrind
-# counts instructions, and dbus-run-session; the French locale sources, from
-# which a test makes a Latin-1 locale of its own; and for the screen-reader
-# test Orca, speech-dispatcher, the accessibility bus, its Python bindings
-# (through which the test counts what the program tells screen readers) and
-# the French UTF-8 locale that Orca speaks in.
+# tools that drive and look at it, the window managers of real desktops
+# (openbox, KDE's KWin with Breeze, fluxbox, i3, fvwm3, twm, mwm, pekwm, dwm,
+# cwm, metacity), a Wayland compositor and Qt's Wayland platform, the
+# desktop-file and AppStream validators, the Debian packaging tools and
+# lintian, the Windows resource compiler, qemu's user-mode emulator for the
+# arm64 program, clang-format, which checks the layout of the sources, for
+# the benchmarks valgrind, whose callgrind counts instructions, and
+# dbus-run-session; the French locale sources, from which a test makes a
+# Latin-1 locale of its own; and for the screen-reader test Orca,
+# speech-dispatcher, the accessibility bus, its Python bindings (through
+# which the test counts what the program tells screen readers) and the
+# French UTF-8 locale that Orca speaks in.
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libxcb-icccm4-dev libfontconfig-dev qt6-translations-l10n fonts-urw-base35)
 # The Debian packages: cpack needs dpkg-dev (which also gives the hardening
 # flags) and file.
@@ -75,7 +77,7 @@ if [ "$mode" = test ]; then
     packages+=(xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox kwin-x11 kwin-style-breeze fluxbox
                i3-wm fvwm3 twm mwm pekwm dwm cwm metacity weston qt6-wayland
                desktop-file-utils appstream dpkg-dev file lintian binutils-mingw-w64-x86-64 qemu-user-static
-               valgrind dbus-daemon orca speech-dispatcher at-spi2-core
+               valgrind clang-format dbus-daemon orca speech-dispatcher at-spi2-core
                python3-gi gir1.2-atspi-2.0 locales)
 fi
 # The Windows program: Qt's source is fetched with apt-get source (dpkg-dev)
